@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <regex>
 #include <stdexcept>
 #include <system_error>
@@ -242,7 +243,13 @@ bool begins_as_a_journal(std::string_view start) {
     return magic == kMagic || std::all_of(magic.begin(), magic.end(), [](char c) { return c == '\0'; });
 }
 
-std::string clear_working_name(const fs::path& path) {
+std::string empty_or_a_database(const fs::path& file) {
+    const std::optional<std::string> start = read_file_start(file, 16);
+    if (!start) return "a file that cannot be read";
+    return begins_as_a_database(*start) ? std::string() : std::string("a file that is no database");
+}
+
+std::string clear_working_name(const fs::path& path, const LeftByARun& left_by_a_run) {
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(path, ec);
     if (status.type() == fs::file_type::not_found) return {};
@@ -250,13 +257,14 @@ std::string clear_working_name(const fs::path& path) {
     if (fs::is_symlink(status)) return "a link";
     if (fs::is_directory(status)) return "a folder";
     if (!fs::is_regular_file(status)) return "something other than a file";
-    // What a run leaves: a file SQLite made (its header begins so), or one still empty.
-    const std::optional<std::string> start = read_file_start(path, 16);
-    if (!start) return "a file that cannot be read";
-    if (!begins_as_a_database(*start)) return "a file that is no database";
+    if (std::string other = left_by_a_run(path); !other.empty()) return other;
     if (!fs::remove(path, ec) && ec) return "a file that cannot be removed (" + copy_failure_text(ec) + ")";
+    // Its journal, where what stands beside it is one.
     const fs::path journal = path.string() + "-journal";
-    if (fs::is_regular_file(fs::symlink_status(journal, ec))) fs::remove(journal, ec);
+    if (fs::is_regular_file(fs::symlink_status(journal, ec))) {
+        if (const std::optional<std::string> start = read_file_start(journal, 8); start && begins_as_a_journal(*start))
+            fs::remove(journal, ec);
+    }
     return {};
 }
 
@@ -264,6 +272,18 @@ void remove_working_copy(const fs::path& path) {
     std::error_code ignored;
     fs::remove(path, ignored);
     fs::remove(fs::path(path.string() + "-journal"), ignored);
+}
+
+bool names_an_ended_process(std::string_view digits) {
+    // As std::to_string writes a pid_t: no sign, no leading zero, and no more digits than one takes.
+    constexpr long kLargest = std::numeric_limits<pid_t>::max();
+    if (digits.empty() || digits.size() > std::to_string(kLargest).size() || digits.front() == '0' ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const long pid = std::stol(std::string(digits));
+    if (pid > kLargest || pid == static_cast<long>(::getpid())) return false;
+    // Asked of the system by the id alone: ended only where it knows no such process.
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 std::vector<fs::path> working_files_of_ended_processes(const fs::path& folder,
@@ -274,16 +294,7 @@ std::vector<fs::path> working_files_of_ended_processes(const fs::path& folder,
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code kind;
         if (!fs::is_regular_file(it->symlink_status(kind))) continue;
-        const std::string name = it->path().filename().string();
-        const std::string_view digits = pid_in(name);
-        if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) {
-                return c >= '0' && c <= '9';
-            }))
-            continue;
-        const long pid = std::stol(std::string(digits));
-        const bool running = pid == static_cast<long>(::getpid()) ||
-                             (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM));
-        if (!running) ended.push_back(it->path());
+        if (names_an_ended_process(pid_in(it->path().filename().string()))) ended.push_back(it->path());
     }
     return ended;
 }

@@ -150,23 +150,41 @@ bool begins_as_a_database(std::string_view start);
 // zeros that stand for it before the journal is on the disk and after the write.
 bool begins_as_a_journal(std::string_view start);
 
+// What a run leaves under a working name, told by the file's contents: "" where the file at the
+// path is that, else what the file is instead, as a message names what stands in the way ("a
+// file that is no database").
+using LeftByARun = std::function<std::string(const std::filesystem::path& file)>;
+
+// The contents every run that writes an SQLite database under a working name leaves there:
+// nothing yet, or SQLite's header.
+std::string empty_or_a_database(const std::filesystem::path& file);
+
 // Makes the working name a run writes a file under until it is complete free for a new
-// run: what an earlier run that ended part-way left there (a regular file that is empty or
-// an SQLite database, with its journal) is removed. Anything else there is the user's and
-// is left as it is: returns what stands in the way ("a folder", "a link", "a file that is
-// no database", ...), "" when the name is free.
-std::string clear_working_name(const std::filesystem::path& path);
+// run: what an earlier run that ended part-way left there (a regular file holding what
+// `left_by_a_run` takes for a run's, with its journal where that begins as a journal) is
+// removed. Anything else there is the user's and is left as it is: returns what stands in the
+// way ("a folder", "a link", "a file that is no database", ...), "" when the name is free.
+std::string clear_working_name(const std::filesystem::path& path,
+                               const LeftByARun& left_by_a_run = empty_or_a_database);
 
 // Removes the working copy of a database that a run has given up, and the journal of
 // SQLite's work on it: a working copy is never given its file's name once its run has given
 // it up, so neither serves anything.
 void remove_working_copy(const std::filesystem::path& path);
 
+// Whether `digits` are a process id as the program writes one into a working name (digits
+// alone, the first not 0, within a process id's range) of a process that no longer runs (the
+// system answers that none has that id): never this process's, nor one the system will not
+// tell of.
+bool names_an_ended_process(std::string_view digits);
+
 // The files in `folder` that processes since ended left under a working name holding their
-// process id: `pid_in` gives the digits of the id a name holds ("" where the name is no such
-// working name). None unless this process holds the folder's lock, so that no process of
-// another program run on the folder can be writing one; never one of a process still
-// running; only files (a folder or link of such a name is the user's).
+// process id: `pid_in` gives the text after the working name's mark ("" where the name is no
+// such working name), which must name an ended process as names_an_ended_process takes it.
+// None unless this process holds the folder's lock, so that no process of another program run
+// on the folder can be writing one; only files (a folder or link of such a name is the
+// user's). A name says only whose the file may be: the caller removes it only where its
+// contents are what its run writes.
 std::vector<std::filesystem::path> working_files_of_ended_processes(
     const std::filesystem::path& folder, const std::function<std::string_view(std::string_view name)>& pid_in);
 

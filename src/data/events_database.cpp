@@ -13,14 +13,20 @@
 #include "core/messages.h"
 #include "platform/db/disk_full.h"
 #include "platform/db/lock_holder.h"
+#include "platform/db/read_copy.h"
 #include "platform/db/sqlite_support.h"
+#include "platform/db/write_ahead_copy.h"
 #include "platform/runtime_error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+#include <vector>
 
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +99,39 @@ struct NotOpened {
     std::string advice;
 };
 
+// What shows that another program is writing a copy over the file at `path` (a shell's `>`,
+// `cp`): it is empty or cut short as it stands ("it is empty", "it is cut short: ..."), and a
+// program holds it open to write. "" where it is not so, or the system does not tell. Asked
+// only where this process holds no connection on the file (the question drops this process's
+// locks on it, and its own connection holds it open to write).
+std::string being_written_over(const std::string& path) {
+    const std::string cut = upgrade::size_fault(path);
+    if (cut.empty() || cut.starts_with("it cannot be read")) return {};
+    return db::open_to_write_anywhere(path) == db::OpenToWrite::yes ? cut : std::string();
+}
+
+// What the start tells of the file at `path` that does not open for what SQLite reads beside
+// it: a write-ahead log (where the file is in that mode) or a rollback journal the user may not
+// read (another user's, a killed `sudo sqlite3`'s), named as what it is to the database, never
+// the database as damaged nor its folder. Empty text where nothing beside it is so.
+NotOpened unreadable_beside(const std::string& path) {
+    const std::string at = db::detail::path_links_resolved(path);
+    NotOpened told;
+    try {
+        if (db::in_write_ahead_mode(path)) db::raise_if_unreadable(at + "-wal", "write-ahead log");
+        db::raise_if_unreadable(at + "-journal", "rollback journal");
+    } catch (const db::UnreadableBeside& beside) {
+        told.text = "The events database " + path + " cannot be opened: its " + beside.kind() + " " + beside.path() +
+                    " cannot be read (" + db::detail::lower_first(beside.code().message()) +
+                    "): its permissions, or its owner, do not let VELMORAK read it.\n\nThe database and its " +
+                    beside.kind() + " are left as they are.";
+        told.advice = "give the " + beside.kind() +
+                      " permissions that let you read and write it (its owner, or the administrator, can)";
+    }
+    return told;
+}
+
+// Asked only where no connection of this process is open on the file (being_written_over).
 NotOpened not_opened(const std::string& file, const RuntimeError& error) {
     const auto found = db::Database::resolve_path(file);
     if (!found) return {};
@@ -115,6 +154,14 @@ NotOpened not_opened(const std::string& file, const RuntimeError& error) {
     }
     std::string why = why_not_opened(file, error);
     if (why.empty()) {
+        if (told = unreadable_beside(*found); !told.text.empty()) return told;
+        if (const std::string written_over = being_written_over(*found); !written_over.empty()) {
+            // A copy under way, paused: no damage, and no backup to put back.
+            told.text = "The events database " + *found + " cannot be opened: another program is writing it (a "
+                        "program holds it open to write, and " + written_over + ").\n\nNothing was written to it: "
+                        "it is left as it is. Try again once the other program has finished.";
+            return told;
+        }
         // Damaged, cut short, not a database: never written over.
         why = "it is damaged or is not a database (error " + std::to_string(error.number()) + ": " +
               without_closing_stop(error.description()) + ")";
@@ -293,18 +340,142 @@ std::filesystem::path working_name_of(const std::filesystem::path& file) {
     return file.parent_path() / (base + ending);
 }
 
+// The new events database written at `path`: the layer's own tables as a new file holds them,
+// and the event table `table` with its indexes where one is named (nothing is noted of it in
+// the program's record). Raises the layer's error; closed when it returns.
+void write_new_events_database(const std::filesystem::path& path, const std::string& table) {
+    const db::FileNotes nothing_noted{[](const std::string&) { return db::LastSeen{}; }, {}};
+    const auto database = db::Database::create(path.string(), nothing_noted);
+    if (!table.empty()) {
+        db::Transaction made(*database);
+        database->create_table(event_table_definition(table));
+        for (const auto& index : event_table_indexes()) database->create_index(table, index);
+        made.commit();
+    }
+    database->close();
+}
+
+// A folder of this process's own in the system's temporary folder, removed with what it holds
+// when the object goes; empty where none could be made.
+struct ScratchFolder {
+    std::filesystem::path path;
+    ScratchFolder() {
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "velmorak-make-XXXXXX").string();
+        if (!ec && ::mkdtemp(pattern.data())) path = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+};
+
+// The most a file or journal a make writes takes: its few pages, with room to spare. A larger
+// one is no make's, and is not copied to be looked at.
+constexpr std::uintmax_t kLargestMake = 1u << 20;
+
+// Whether the database of `candidate` holds no more than the new events database of
+// `reference`: no table but the layer's own two, SQLite's and the event table "Events" of the
+// same fields, no event in it, no view, and no index or trigger but the layer's own (their
+// names and the layer's ids of tables are drawn at random, so are not compared).
+bool holds_no_more_than(const std::filesystem::path& candidate, const std::filesystem::path& reference) {
+    db::detail::OwnedHandle handle{db::detail::open_plain_handle(candidate.string(), SQLITE_OPEN_READONLY)};
+    if (!handle.db) return false;
+    // The first column of each row the statement gives, as a text; nullopt where it fails.
+    const auto rows = [&](const std::string& sql, const std::string& bound = {}) -> std::optional<std::vector<std::string>> {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(handle.db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) return std::nullopt;
+        if (!bound.empty()) sqlite3_bind_text(statement, 1, bound.c_str(), -1, SQLITE_TRANSIENT);
+        std::vector<std::string> found;
+        int rc;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(statement, 0);
+            found.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+        }
+        sqlite3_finalize(statement);
+        return rc == SQLITE_DONE ? std::optional(found) : std::nullopt;
+    };
+    const auto none = [&](const std::string& sql, const std::string& bound = {}) {
+        const auto found = rows(sql, bound);
+        return found && found->size() == 1 && found->front() == "0";
+    };
+    const std::string events(kDefaultEventsTable);
+    // The event table with the fields of the new one's, and no event.
+    const auto an_empty_event_table = [&] {
+        const auto fields_of = [](const char* schema) {
+            return "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1, '" + std::string(schema) +
+                   "')";
+        };
+        return none("SELECT count(*) FROM main." + db::detail::quote(events)) &&
+               none("SELECT count(*) FROM (" + fields_of("main") + " EXCEPT " + fields_of("reference") + ")", events) &&
+               none("SELECT count(*) FROM (" + fields_of("reference") + " EXCEPT " + fields_of("main") + ")", events);
+    };
+    const auto objects = rows("SELECT type || ' ' || name FROM main.sqlite_master");
+    if (!objects || !rows("ATTACH DATABASE ?1 AS reference", reference.string())) return false;
+    return std::all_of(objects->begin(), objects->end(), [&](const std::string& object) {
+        const std::size_t blank = object.find(' ');
+        const std::string type = object.substr(0, blank), name = object.substr(blank + 1);
+        if (type == "index" || type == "trigger")
+            return db::detail::is_layer_name(name) || name.starts_with("sqlite_autoindex_");
+        if (type != "table") return false;
+        if (name == events) return an_empty_event_table();
+        return name == db::detail::kTablesMeta || name == db::detail::kIndexesMeta || name.starts_with("sqlite_");
+    });
+}
+
+// What a make of a new events database leaves under its working name: "" where the file at
+// `path` holds nothing yet, or a database holding no more than a make writes (holds_no_more_than:
+// the layer's own tables, the start's table "Events" with its indexes, no event), as its next
+// opening would give it (an unfinished save of its journal undone); else what it is instead.
+// Judged on a copy in a scratch folder, beside a new database made there: the file and its
+// journal are left as they are, and what cannot be judged so is no make's.
+std::string left_by_a_make(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    const std::string other = "a file that holds more than a new events database";
+    std::error_code ec;
+    const fs::path journal = path.string() + "-journal";
+    const bool has_journal = fs::exists(fs::symlink_status(journal, ec));
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) return "a file that cannot be read";
+    if (size > kLargestMake || (has_journal && fs::file_size(journal, ec) > kLargestMake)) return other;
+    if (size == 0 && !has_journal) return {};
+    if (const std::string database = empty_or_a_database(path); !database.empty()) return database;
+    const ScratchFolder scratch;
+    if (scratch.path.empty()) return other;
+    const fs::path copy = scratch.path / "made", reference = scratch.path / "new";
+    try {
+        // Copied with its journal, whose unfinished save SQLite undoes in the copy as it reads it.
+        db::copy_file_bytes(path, copy);
+        if (has_journal) {
+            db::copy_file_bytes(journal, copy.string() + "-journal");
+            const db::detail::OwnedHandle undone{db::detail::open_plain_handle(copy.string(), SQLITE_OPEN_READWRITE)};
+            if (!undone.db ||
+                sqlite3_exec(undone.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+                return other;
+        }
+        if (fs::file_size(copy) == 0) return {};
+        write_new_events_database(reference, std::string(kDefaultEventsTable));
+    } catch (const std::exception&) {
+        return other;
+    }
+    return holds_no_more_than(copy, reference) ? std::string() : other;
+}
+
 // Removes what makings of new events databases in `folder` by processes that ended part-way
-// (killed) left: a file under the working name of a process no longer running, where it is
-// empty or a database (with its journal); anything else of such a name is the user's. Only
-// under the folder's lock, held by this process, so that no other process of the program
-// is making one there.
+// (killed) left: a file under the working name of a process no longer running that holds what
+// a make writes there (left_by_a_make), with its journal; anything else of such a name is the
+// user's. Only under the folder's lock, held by this process, so that no other process of the
+// program is making one there.
 void remove_leftover_makings(const std::filesystem::path& folder) {
     const std::string mark = std::string(kEventsFileEnding) + std::string(kMakingMark);
     const auto pid_in = [&](std::string_view name) {
         const std::size_t at = name.rfind(mark);
         return at == std::string_view::npos ? std::string_view{} : name.substr(at + mark.size());
     };
-    for (const std::filesystem::path& path : working_files_of_ended_processes(folder, pid_in)) clear_working_name(path);
+    for (const std::filesystem::path& path : working_files_of_ended_processes(folder, pid_in))
+        clear_working_name(path, left_by_a_make);
 }
 
 // Gives the whole file at `working` its name `file` in the same folder, never in place of what
@@ -346,23 +517,12 @@ std::shared_ptr<db::Database> make_whole_events_database(const std::string& file
     const std::filesystem::path named = folder / path.filename();
     remove_leftover_makings(folder.empty() ? std::filesystem::path(".") : folder);
     const std::filesystem::path working = working_name_of(named);
-    if (const std::string in_the_way = clear_working_name(working); !in_the_way.empty())
+    if (const std::string in_the_way = clear_working_name(working, left_by_a_make); !in_the_way.empty())
         throw RuntimeError(db::detail::database_exists, "\"" + working.filename().string() +
                                                             "\" is in the way: a new events database is made under "
                                                             "that name, and " + in_the_way + " of that name is there.");
-    // The working file is no file of the program's record: nothing is noted of it.
-    const db::FileNotes nothing_noted{[](const std::string&) { return db::LastSeen{}; }, {}};
     try {
-        {
-            const auto database = db::Database::create(working.string(), nothing_noted);
-            if (!table.empty()) {
-                db::Transaction made(*database);
-                database->create_table(event_table_definition(table));
-                for (const auto& index : event_table_indexes()) database->create_index(table, index);
-                made.commit();
-            }
-            database->close();
-        }
+        write_new_events_database(working, table);
         db::sync_to_disk(working);
         if (!give_its_name(working, named)) already_there();
     } catch (const db::detail::NoRoom& refused) {
@@ -533,8 +693,10 @@ bool EventStore::create_events_database(std::string& path, std::string_view name
         // Nothing was made, and no other file is made or opened in its place.
         throw;
     } catch (const std::exception&) {
-        // The file exists already or the folder cannot be written: open the file of
-        // that name in the data folder. A failure here goes to the caller.
+        // The file exists already or the folder cannot be written: open the file of that
+        // name in the data folder, where anything stands there (a failure here goes to the
+        // caller); else the make's own refusal says why (it was "Could not find file").
+        if (!db::Database::resolve_path(app_folder_ + kFolderSeparator + full)) throw;
     }
     path = app_folder_ + kFolderSeparator;
     location_.events_database = open_checked_when_changed(path + full, app_folder_);
@@ -752,13 +914,22 @@ void EventStore::open_at_start(std::string& told_at_start) {
     const std::string default_file =
         app_folder_ + kFolderSeparator + std::string(kDefaultEventsDatabase) + std::string(kEventsFileEnding);
     const auto tell = [&](const std::string& text) { told_at_start = text; };
+    // The start goes on without the events database open, its connection closed: what is met
+    // in its file may then be asked of the system (not_opened).
+    const auto let_go = [&] {
+        if (location_.events_database) location_.events_database->close();
+        go_on_without_events_database();
+    };
 
     // What the start tells of the events table `table` of `file` that cannot be opened (or
     // made, where none was remembered) for `error`: the file as one that does not open
     // where the error keeps the whole file from use (damage, another program's lock).
     const auto table_not_opened = [&](const std::string& file, const std::string& table, const std::string& in_use,
                                       bool or_made, const std::exception& error) {
-        if (keeps_the_file_from_use(error)) return not_opened(file, dynamic_cast<const RuntimeError&>(error));
+        if (keeps_the_file_from_use(error)) {
+            let_go();
+            return not_opened(file, dynamic_cast<const RuntimeError&>(error));
+        }
         std::string why = without_closing_stop(error.what());
         try {
             // Gone from the file (nothing else of its name there).
@@ -901,6 +1072,7 @@ void EventStore::open_at_start(std::string& told_at_start) {
                 throw;
             } catch (const std::exception& events_error) {
                 if (keeps_the_file_from_use(events_error)) {
+                    let_go();
                     const NotOpened file_told = not_opened(file, dynamic_cast<const RuntimeError&>(events_error));
                     told.text += "\n\n" + file_told.text;
                     told.advice = file_told.advice;

@@ -169,6 +169,13 @@ std::string user_entries_of(std::string_view file_name);
 // Whether a file holds nothing: no byte, or every byte zero (false for what is no file).
 bool holds_nothing(const std::filesystem::path& file);
 
+namespace upgrade {
+// Why a file is no whole database by its size alone, as a message says it: "it is empty",
+// "every byte of it is zero", "it is cut short: 50 bytes are left of it" (shorter than its
+// header, or than the pages its header counts), "it cannot be read (...)". "" otherwise.
+std::string size_fault(const std::filesystem::path& file);
+}  // namespace upgrade
+
 // Keeps a copy of a damaged file of the data folder as it is: in the newest backup folder
 // holding it when that holds these bytes already (so a file damaged since is copied once,
 // not at every start), else in a new backup folder of the backup's form. The folder's

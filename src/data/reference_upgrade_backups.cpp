@@ -22,8 +22,6 @@ namespace {
 
 constexpr std::string_view kBackupRecord = kUpgradeBackupRecord;
 
-bool process_alive(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
-
 // The copy of a data file in a backup folder, its name matched ignoring case as the data
 // files are; empty when the folder holds none.
 fs::path copy_in(const fs::path& folder, const std::string& name) {
@@ -110,14 +108,9 @@ std::vector<std::string> remove_leftovers(const fs::path& data_folder) {
                 if (rest.substr(0, w.size()) == w) what = w;
             if (what.empty()) continue;
             rest.remove_prefix(what.size());
-            long pid = 0;
-            if (!rest.empty()) {
-                if (rest[0] != '-' || rest.size() == 1 || rest.size() > 11 ||
-                    !std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
-                    continue;
-                pid = std::stol(std::string(rest.substr(1)));
-            }
-            if (pid == ::getpid() || process_alive(pid)) continue;
+            // No process id (an earlier build's name), or one as the program writes it of a
+            // process that has ended.
+            if (!rest.empty() && (rest[0] != '-' || !names_an_ended_process(rest.substr(1)))) continue;
             if (left_by_the_upgrade(it->path(), journal, file == kBackupRecord)) leftovers.push_back(it->path());
         }
     }

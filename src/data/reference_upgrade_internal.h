@@ -185,10 +185,6 @@ struct ProgressTracker {
 // Why a file cannot be read, in the system's words ("permission denied"); "" when it can.
 std::string why_unreadable(const std::filesystem::path& file);
 
-// Why a file is no whole database by its size alone: empty, shorter than its header, or
-// shorter than the pages its header counts. "" otherwise.
-std::string size_fault(const std::filesystem::path& file);
-
 // What SQLite's refusal says of the file's damage, in plain words ("" when the refusal is
 // not for damage): one that is no database, damaged table definitions, damaged pages.
 std::string damage_of(const SqliteFailure& error);

@@ -6,6 +6,7 @@
 #include "runtime_error_fixture.h"
 #include "core/legacy_numeric.h"
 #include "platform/db/data_folder_lock.h"
+#include "platform/db/file_copies.h"
 #include "platform/runtime_error.h"
 #include "support/child_text.h"
 #include "support/fault_vfs.h"
@@ -17,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -514,6 +518,104 @@ TEST(EventsStartUp, AStartKilledAsItMakesTheDefaultDatabaseLeavesNoPartAtItsName
                 << "another program's " << path.filename() << " not kept";
         EXPECT_EQ(test::integrity_of(file.string()), "ok");
     }
+}
+
+// The names in a folder, each followed by a blank ("" for none), but for the program's record of
+// checked files, which any opening may write.
+std::string names_in(const fs::path& folder) {
+    std::string names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename() != "checked_files.txt") names += entry.path().filename().string() + " ";
+    return names;
+}
+
+// A start that cannot put the new default events database on the disk whole: the system
+// refuses the sync of its working file (an input/output error; no room, found only as the data
+// goes to the disk, on a full disk or past a disk quota), or the file-size limit it was started
+// with is below what the database takes. The database is given no name, nothing of it is left,
+// and one message says why it cannot be made and what to do about that very cause; the start
+// goes on without an events database.
+TEST(EventsStartUp, ADefaultDatabaseThatCannotBePutOnTheDiskWholeIsNotMadeAndTheStartSaysWhatToDo) {
+    struct Case {
+        const char* what;
+        int refused_sync;         // the system's error for the working file's sync; 0: none refused
+        rlim_t file_size_limit;   // 0: none
+        std::string why, advice;
+    };
+    const Case cases[] = {
+        {"an input/output error as it is synced", EIO, 0,
+         "The new database could not be written to the disk: Input/output error.", "see to what is named above"},
+        {"a full disk found as it is synced", ENOSPC, 0, "the disk is full; nothing of it was kept.",
+         "make room on the disk"},
+        {"a disk quota reached as it is synced", EDQUOT, 0,
+         "the disk quota of the user VELMORAK runs as is reached; nothing of it was kept.",
+         "make room within the disk quota"},
+        {"a file-size limit below it", 0, 16 << 10,
+         "VELMORAK may write no file larger than 16,384 bytes (16.0 KB), the file-size limit it was started with "
+         "(ulimit -f); nothing of it was kept.",
+         "raise the file-size limit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder data;
+        const std::string file = data.folder() + "Velmorak.zod.mdb";
+        const auto told = test::text_from_child([&] {
+            if (c.refused_sync)
+                db::refuse_syncs_to_disk([&](const fs::path& path) {
+                    return path.filename().string().starts_with("Velmorak.zod.mdb.making-") ? c.refused_sync : 0;
+                });
+            if (c.file_size_limit) {
+                ::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{c.file_size_limit, c.file_size_limit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            EventWorld world(data.str());
+            world.store.open_events_database_at_start();
+            std::string out;
+            for (const Message& m : world.messages.shown()) out += m.text + "|";
+            return out + (world.location.events_database ? "open" : "none open");
+        });
+        ASSERT_TRUE(told);
+        EXPECT_EQ(told->text, "The default events database " + file + " cannot be made: " + c.why +
+                                  " VELMORAK starts without an events database: " + c.advice +
+                                  ", then start VELMORAK again.|none open");
+        EXPECT_EQ(names_in(data.str()), "") << "nothing of it is left";
+    }
+}
+
+// Another program puts a file at the new default database's name as the start makes it, after
+// the start looked there and before it names its own (a backup copied in: an events database
+// of 50 events). The new database never takes its place: that file is kept byte for byte and
+// opened as the file found at the name, and nothing of the new one is left.
+TEST(EventsStartUp, AFileAnotherProgramPutsAtTheNewDatabasesNameAsItIsMadeIsKeptAndOpened) {
+    TempFolder data, elsewhere;
+    const fs::path file = fs::path(data.str()) / "Velmorak.zod.mdb";
+    const std::string backup = elsewhere.folder() + "backup.zod.mdb";
+    {
+        auto database = test::make_events_database(backup, {"Events"});
+        for (int i = 0; i < 50; ++i) test::add_event(*database, "Events", "Name" + std::to_string(i), "Ann");
+        database->close();
+    }
+    const std::string bytes = test::bytes_in_file(backup);
+    const auto told = test::text_from_child([&] {
+        // As the new database's working file goes to the disk, just before it is named.
+        db::refuse_syncs_to_disk([&](const fs::path& path) {
+            if (path.filename().string().starts_with("Velmorak.zod.mdb.making-") && !fs::exists(file))
+                std::ofstream(file, std::ios::binary) << bytes;
+            return 0;
+        });
+        EventWorld world(data.str());
+        world.store.open_events_database_at_start();
+        std::string out;
+        for (const Message& m : world.messages.shown()) out += m.text + "|";
+        if (!world.location.events_recordset) return out + "none open";
+        return out + world.location.db_name + " " + world.location.db_table + " of " +
+               std::to_string(world.location.events_recordset->record_count()) + " events";
+    });
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->text, "Velmorak.zod.mdb Events of 50 events");
+    EXPECT_EQ(names_in(data.str()), "Velmorak.zod.mdb ") << "nothing of the new one is left";
+    EXPECT_TRUE(test::bytes_in_file(file.string()) == bytes) << "not kept byte for byte";
 }
 
 TEST(EventsDatabase, CreatingTrimsTheNameAndLeavesNoTableActive) {

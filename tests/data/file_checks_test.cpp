@@ -19,6 +19,7 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -297,6 +298,11 @@ TEST(FileChecks, TheWorkingCopyOfAWriteKilledPartWayGoesAtTheNextWriteUnderTheFo
     ::waitpid(other, nullptr, 0);
     const std::string notes_at_name = record + ".tmp" + std::to_string(other);
     write_bytes(notes_at_name, "my notes on the checks\n");
+    // Nor one of the record's lines under a process id the program never writes (0, or an
+    // ended one's with a leading zero): a name alone removes nothing.
+    const std::string killed_copy = bytes_of(leftover);
+    const std::vector<std::string> not_of_its_form = {record + ".tmp0", record + ".tmp0" + std::to_string(other)};
+    for (const std::string& name : not_of_its_form) write_bytes(name, killed_copy);
 
     // Without the folder's lock another program's process may be writing: left.
     record_sound_later(checks, file);
@@ -308,6 +314,7 @@ TEST(FileChecks, TheWorkingCopyOfAWriteKilledPartWayGoesAtTheNextWriteUnderTheFo
     EXPECT_EQ(bytes_of(running), "a running process's copy");
     EXPECT_TRUE(fs::is_directory(folder_at_name));
     EXPECT_EQ(bytes_of(notes_at_name), "my notes on the checks\n");
+    for (const std::string& name : not_of_its_form) EXPECT_EQ(bytes_of(name), killed_copy) << name;
     EXPECT_TRUE(checks.unchanged_since_sound(file));
     EXPECT_EQ(record_lines(folder.folder()).size(), 61u);
 }

@@ -6,6 +6,7 @@
 // with a file-size limit (`ulimit -f`), every signal at its default as a shell leaves it.
 
 #include "support/time_limit.h"
+#include "support/without_file_privileges.h"
 
 #include <chrono>
 #include <filesystem>
@@ -62,6 +63,9 @@ struct ProbeActs {
     // file whole (through a map of it).
     std::string hold_as_checked;
     bool at_whole_file_read = false;
+    // Started without the administrator's privileges over files, as a user who may not read
+    // every file (support/without_file_privileges.h).
+    bool without_file_privileges = false;
 };
 
 // Starts the probe in `folder` and waits at most `limit` for it to end.
@@ -97,6 +101,7 @@ inline ProgramStart start_program_in(const std::filesystem::path& folder,
             const rlimit limit{*acts.file_size_limit, *acts.file_size_limit};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
         }
+        if (acts.without_file_privileges && !give_up_file_privileges_for_programs_started()) ::_exit(124);
         ::execl(VELMORAK_START_PROBE, VELMORAK_START_PROBE, static_cast<char*>(nullptr));
         ::_exit(127);
     }

@@ -1163,7 +1163,10 @@ TEST_F(DataFolderUpgrade, WorkingFilesOfALiveProcessAreLeftAndThoseOfAnEndedOneR
         {"place.mdb.upgrading-" + dead, "the user's notes"},
         {"place.mdb.upgrading-" + dead + "-journal", "the user's journal"},
         {"option.mdb.copying-" + dead, "SQLite format 2"},
-        {"upgrade backup.txt.copying", "a list of the user's\nwithout tabs\n"}};
+        {"upgrade backup.txt.copying", "a list of the user's\nwithout tabs\n"},
+        // Process ids the program never writes: 0, and an ended one's with a leading zero.
+        {"stars.mdb.upgrading-0", kPartOfACopy},
+        {"outer3.mdb.copying-0" + dead, kPartOfACopy}};
     for (const auto& [name, bytes] : gone) std::ofstream(data + "/" + name, std::ios::binary) << bytes;
     for (const auto& [name, bytes] : kept) std::ofstream(data + "/" + name, std::ios::binary) << bytes;
     std::ofstream(live) << "another process's copy";

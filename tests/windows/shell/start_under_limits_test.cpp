@@ -176,11 +176,11 @@ TEST(StartUnderLimits, AnOptionFileThatCannotBeWrittenIsToldAsItselfNeverAsADama
 // all but full), then a start with room (after `make_room`). What went wrong, "" for
 // nothing: the first start tells, in one message, that the default database cannot be made
 // because of `no_room` (the words every refusal for want of room uses), with nothing said of
-// damage, and goes on to the main window without an events database, leaving every file of
-// the folder byte for byte and nothing of its own making (no cut database, no journal); the
+// damage, and goes on to the main window without an events database until `advice` is
+// followed, leaving every file of the folder byte for byte and nothing of its own making (no cut database, no journal); the
 // next start makes the database whole and says nothing.
 std::string start_without_room_for_the_events_database(const fs::path& data, const test::ProbeActs& acts,
-                                                       const std::string& no_room,
+                                                       const std::string& no_room, const std::string& advice,
                                                        const std::function<bool()>& fill,
                                                        const std::function<void()>& make_room) {
     const fs::path file = data / "Velmorak.zod.mdb";
@@ -194,7 +194,8 @@ std::string start_without_room_for_the_events_database(const fs::path& data, con
     if (start.texts.size() != 1) add("told " + std::to_string(start.texts.size()) + " messages:\n" + all_told(start));
     for (const std::string& text : start.texts) {
         for (const std::string& said : {"The default events database " + file.string() + " cannot be made: " + no_room,
-                                        std::string("VELMORAK starts without an events database")})
+                                        "VELMORAK starts without an events database: " + advice +
+                                            ", then start VELMORAK again."})
             if (text.find(said) == std::string::npos) add("not told \"" + said + "\" in: " + text);
         for (const char* never : {"damaged", "backup", "move it out", "Run-time error", "cannot be opened"})
             if (text.find(never) != std::string::npos) add("told \"" + std::string(never) + "\" in: " + text);
@@ -237,7 +238,7 @@ TEST(StartUnderLimits, AnEventsDatabaseTheStartCannotMakeWholeUnderAFileSizeLimi
                       data, limited,
                       "VELMORAK may write no file larger than 16,384 bytes (16.0 KB), the file-size limit it was "
                       "started with (ulimit -f)",
-                      [] { return true; }, [] {}),
+                      "raise the file-size limit", [] { return true; }, [] {}),
                   "");
     }
 }
@@ -263,8 +264,8 @@ TEST(StartUnderLimits, AnEventsDatabaseTheStartCannotMakeWholeOnAFullDiskLeavesN
                 fs::remove(data / "Velmorak.zod.mdb");
             }
             return start_without_room_for_the_events_database(
-                data, {}, "the disk is full", [&] { return test::leave_room_on_disk(data, 32u << 10); },
-                [&] { fs::remove(data / "filler"); });
+                data, {}, "the disk is full", "make room on the disk",
+                [&] { return test::leave_room_on_disk(data, 32u << 10); }, [&] { fs::remove(data / "filler"); });
         });
         if (!wrong) GTEST_SKIP() << "this system refuses a mount namespace or tmpfs, so no full disk";
         EXPECT_EQ(*wrong, "");

@@ -4,6 +4,7 @@
 
 #include "platform/db/db_fixture.h"
 #include "support/fault_vfs.h"
+#include "support/index_cell_damage.h"
 #include "support/other_process.h"
 #include "support/program_start.h"
 #include "support/replaced_files.h"
@@ -18,9 +19,11 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 namespace velmorak {
@@ -537,6 +540,201 @@ TEST(StartUpFiles, AViewNamedEventsInTheDefaultFileIsNamedAsAViewAtAFirstStart) 
     for (const char* untrue : {"damaged", "backup", "Run-time error", "made, empty"})
         EXPECT_EQ(said.find(untrue), std::string::npos) << untrue << "\n in: " << said;
     EXPECT_TRUE(bytes_of(file) == before) << "left byte for byte";
+}
+
+
+// Adds `count` events to the table "Events" of `file` as another program (the sqlite3 shell)
+// does: what it said, "" for nothing.
+std::string events_added_by_another_program(const fs::path& file, int count) {
+    return test::sql_as_another_program(file, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                                                  std::to_string(count) +
+                                                  ") INSERT INTO Events (F_Surname, F_Firstname, F_Event, F_Version) "
+                                                  "SELECT 'Name' || i, 'Ann', 'Birth', '1' FROM n");
+}
+
+// Another program writing a copy over the events file, as a shell's `>` or `cp` does, stopped
+// part-way and holding the file open to write: nothing written yet (the file empty), the first
+// 50 bytes, half of it. The start tells the file as being written (try again once the other
+// program has finished), never as damaged nor with a backup to put back, leaves it as the other
+// program leaves it, and goes on to the main window without an events database; once that
+// program has finished, the next start opens the file without a word. A damaged file of its
+// whole size that another program holds open to write (a sqlite3 shell left open on it) is
+// still told as damaged.
+TEST(StartUpFiles, AnEventsFileAnotherProgramIsWritingOverIsToldAsBeingWrittenNotAsDamaged) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    test::TestDataFolder folder("velmorak_events_written_");
+    const fs::path data = folder.path(), file = data / "Velmorak.zod.mdb";
+    ASSERT_TRUE(start_program_in(data).main_window_shown);
+    ASSERT_EQ(events_added_by_another_program(file, 300), "");
+    // The copy the other program writes: the file as it is, with a page of garbage where
+    // the damaged case has it.
+    const std::string copy = bytes_of(file);
+    std::string damaged = copy;
+    damaged.replace(damaged.size() / 2 / 4096 * 4096, 4096, std::string(4096, '\x5a'));
+    struct Case {
+        const char* what;
+        const std::string* written;
+        std::size_t so_far;
+        bool told_as_written;
+    };
+    const Case cases[] = {
+        {"nothing written yet", &copy, 0, true},
+        {"50 bytes written", &copy, 50, true},
+        {"half written", &copy, copy.size() / 2, true},
+        {"a damaged file written whole, held open", &damaged, damaged.size(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string so_far = c.written->substr(0, c.so_far);
+        int fd = -1;  // the other program's
+        test::OtherProcess other(
+            [&] {
+                fd = ::open(file.c_str(), O_WRONLY | O_TRUNC);
+                if (fd < 0 || ::write(fd, so_far.data(), so_far.size()) != static_cast<ssize_t>(so_far.size()))
+                    throw std::runtime_error("no write");
+            },
+            [&] {
+                const std::string rest = c.written->substr(c.so_far);
+                if (::write(fd, rest.data(), rest.size()) == static_cast<ssize_t>(rest.size())) ::close(fd);
+            });
+        const test::ProgramStart start = start_program_in(data);
+        std::string all;
+        for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+        EXPECT_TRUE(start.main_window_shown) << all;
+        ASSERT_EQ(start.texts.size(), 1u) << all;
+        const std::string& said = start.texts[0];
+        EXPECT_NE(said.find("VELMORAK starts without an events database"), std::string::npos) << said;
+        if (c.told_as_written) {
+            for (const std::string& phrase :
+                 {"The events database " + file.string() + " cannot be opened: another program is writing it",
+                  std::string("Try again once the other program has finished.")})
+                EXPECT_NE(said.find(phrase), std::string::npos) << phrase << "\n in: " << said;
+            for (const char* untrue : {"damaged", "not a database", "backup", "move it out", "Run-time error"})
+                EXPECT_EQ(said.find(untrue), std::string::npos) << untrue << "\n in: " << said;
+        } else {
+            EXPECT_NE(said.find("cannot be opened: it is damaged"), std::string::npos) << said;
+        }
+        EXPECT_TRUE(bytes_of(file) == so_far) << "left as the other program leaves it";
+        other.end();
+        if (!c.told_as_written) continue;
+        ASSERT_TRUE(bytes_of(file) == copy);
+        const test::ProgramStart next = start_program_in(data);
+        EXPECT_TRUE(next.main_window_shown);
+        EXPECT_TRUE(next.texts.empty()) << next.texts.front();
+    }
+}
+
+// Another user's program killed as it wrote the events file (a `sudo sqlite3` ended part-way)
+// left its rollback journal or its write-ahead log beside it, which only that user may read
+// (another owner, mode 0600). A start by the user, who may read the file but not that journal
+// or log, names that file and what it is to the database, never the database as damaged nor
+// its folder as one that may not be written; both are left byte for byte, and the start goes
+// on to the main window without an events database.
+TEST(StartUpFiles, AnEventsFileWhoseJournalOrLogAloneMayNotBeReadIsToldNamingThatFile) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    constexpr uid_t kAnotherUser = 65534;
+    struct Case {
+        const char* kind;
+        const char* ending;
+        std::function<std::unique_ptr<test::OtherProcess>(const fs::path&)> killed_write;
+    };
+    const Case cases[] = {
+        {"rollback journal", "-journal",
+         [](const fs::path& file) {
+             return test::spilled_write_by_another_program(file.string(), "UPDATE Events SET F_Firstname = 'Bo'");
+         }},
+        {"write-ahead log", "-wal",
+         [](const fs::path& file) {
+             return test::write_ahead_writes_by_another_program(file.string(), "UPDATE Events SET F_Firstname = 'Cy'",
+                                                                "UPDATE Events SET F_Firstname = 'Di'");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        test::TestDataFolder folder("velmorak_events_beside_");
+        const fs::path data = folder.path(), file = data / "Velmorak.zod.mdb";
+        ASSERT_TRUE(start_program_in(data).main_window_shown);
+        ASSERT_EQ(events_added_by_another_program(file, 300), "");
+        c.killed_write(file)->kill();
+        const fs::path beside = fs::canonical(file).string() + c.ending;
+        ASSERT_TRUE(fs::exists(beside));
+        ASSERT_EQ(::chown(beside.c_str(), kAnotherUser, kAnotherUser), 0);
+        fs::permissions(beside, fs::perms::owner_read | fs::perms::owner_write);
+        const std::string file_before = bytes_of(file), beside_before = bytes_of(beside);
+
+        test::ProbeActs acts;
+        acts.without_file_privileges = true;
+        const test::ProgramStart start = start_program_in(data, std::chrono::seconds(60), acts);
+        std::string all;
+        for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+        EXPECT_TRUE(start.main_window_shown) << all;
+        ASSERT_EQ(start.texts.size(), 1u) << all;
+        const std::string& said = start.texts[0];
+        for (const std::string& phrase :
+             {"The events database " + file.string() + " cannot be opened: its " + c.kind + " " + beside.string() +
+                  " cannot be read (permission denied)",
+              "VELMORAK starts without an events database: give the " + std::string(c.kind) + " permissions"})
+            EXPECT_NE(said.find(phrase), std::string::npos) << phrase << "\n in: " << said;
+        for (const char* untrue : {"damaged", "not a database", "may not be written", "backup", "Run-time error"})
+            EXPECT_EQ(said.find(untrue), std::string::npos) << untrue << "\n in: " << said;
+        EXPECT_TRUE(bytes_of(file) == file_before) << "the database not left as it was";
+        EXPECT_TRUE(bytes_of(beside) == beside_before) << "the " << c.kind << " not left as it was";
+    }
+}
+
+// A process id no process runs under now: a child that has ended.
+pid_t an_ended_process() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// The start that makes the default events database removes, of the files under a make's
+// working name, only what a make of the program killed part-way leaves: its exact name form
+// (".making-" and the process id as the program writes it), a process that no longer runs,
+// and what a make writes there (nothing yet, or the new database with its table and no event).
+// Anything else under such names stays byte for byte: events databases of the user's under the
+// name of a process that has ended or of 0, and what a make writes under a process id of 0, of
+// an ended process written with a leading zero, or of a process still running.
+TEST(StartUpFiles, TheStartMakingTheDefaultDatabaseRemovesOnlyWhatAKilledMakeLeft) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    test::TestDataFolder folder("velmorak_makings_");
+    const fs::path data = folder.path(), file = data / "Velmorak.zod.mdb";
+    // What a make writes whole before it names the file: the database a first start makes.
+    ASSERT_TRUE(start_program_in(data).main_window_shown);
+    const std::string made = bytes_of(file);
+    // An events database of 50 events.
+    ASSERT_EQ(events_added_by_another_program(file, 50), "");
+    const std::string events = bytes_of(file);
+    ASSERT_TRUE(fs::remove(file));
+    const std::string ended = std::to_string(an_ended_process());
+    // Each fails one of the three: the name's form, a process that has ended, a make's contents.
+    const std::pair<std::string, const std::string*> users[] = {
+        {"Mine.zod.mdb.making-99998", &events},
+        {"Velmorak.zod.mdb.making-0", &events},
+        {"Mine.zod.mdb.making-0", &made},
+        {"Velmorak.zod.mdb.making-0" + ended, &made},
+        {"Velmorak.zod.mdb.making-" + std::to_string(::getpid()), &made},
+        {"Velmorak.zod.mdb.making-" + ended, &events},
+    };
+    const std::string nothing;
+    const std::pair<std::string, const std::string*> makes[] = {
+        {"Velmorak.zod.mdb.making-" + std::to_string(an_ended_process()), &made},
+        {"Mine.zod.mdb.making-" + ended, &nothing},
+    };
+    for (const auto& [name, bytes] : users) std::ofstream(data / name, std::ios::binary) << *bytes;
+    for (const auto& [name, bytes] : makes) std::ofstream(data / name, std::ios::binary) << *bytes;
+
+    const test::ProgramStart start = start_program_in(data);
+    std::string all;
+    for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+    EXPECT_TRUE(start.main_window_shown) << all;
+    EXPECT_TRUE(start.texts.empty()) << all;
+    EXPECT_EQ(test::integrity_of(file.string()), "ok");
+    for (const auto& [name, bytes] : users)
+        EXPECT_TRUE(fs::exists(data / name) && bytes_of(data / name) == *bytes) << name << " not kept byte for byte";
+    for (const auto& [name, bytes] : makes) EXPECT_FALSE(fs::exists(data / name)) << name << " left";
 }
 
 }  // namespace
