@@ -1,10 +1,12 @@
 // A document the program prints to a file, as the print dialog names it or a PDF file is
 // set: written whole over an older file whatever the file system answers to the mode and
-// owner it is given, and never more open than the file it replaces.
+// owner it is given, and never more open than the file it replaces; a sync the disk refuses
+// told, the older file kept byte for byte.
 
 #include "display/qt_surface.h"
 #include "support/child_text.h"
 #include "support/refused_modes.h"
+#include "support/refused_syncs.h"
 #include "support/replaced_files.h"
 #include "support/scratch_folders.h"
 #include "windows/shell/shell_fixture.h"
@@ -91,6 +93,40 @@ TEST(PrintToFile, APdfPrintedOverAnOlderFileIsWrittenWhereTheSystemRefusesModesA
             EXPECT_EQ(names_in(folder), std::vector<std::string>{"month.pdf"});
             fs::remove_all(folder);
         }
+    }
+}
+
+// The disk refusing the document's sync (the system itself, not a hook of the program's): the
+// print is told with the cause, in the words of a full disk where that is the cause, and the
+// older file stays at its name byte for byte with nothing beside it; the document is never
+// told as written.
+TEST(PrintToFile, APdfWhoseSyncTheDiskRefusesIsToldAndTheOlderFileStays) {
+    test::test_application();
+    const struct {
+        int error;
+        std::string cause;
+    } cases[] = {
+        {EIO, "the disk could not write it (an input/output error)"},
+        {ENOSPC, "the disk is full"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::strerror(c.error));
+        const fs::path folder = test::scratch_folder("velmorak_print_sync_", "refused");
+        const fs::path pdf = folder / "month.pdf";
+        std::ofstream(pdf, std::ios::binary) << kOlderPdf;
+        const auto child = test::text_from_child([&] {
+            if (!test::refuse_every_sync(c.error)) return std::string("no filter");
+            PrinterSurface printer;
+            printer.set_pdf_file(pdf.string());
+            return print_page(printer);
+        });
+        ASSERT_TRUE(child);
+        if (child->text == "no filter") GTEST_SKIP() << "the system lets no test refuse a child's calls";
+        EXPECT_EQ(child->text, "The printed document could not be written to " + pdf.string() + ": " + c.cause +
+                                   ".\nThe file of that name that was there is unchanged.");
+        EXPECT_TRUE(test::bytes_in_file(pdf.string()) == kOlderPdf) << "the older file byte for byte";
+        EXPECT_EQ(names_in(folder), std::vector<std::string>{"month.pdf"});
+        fs::remove_all(folder);
     }
 }
 
