@@ -10,6 +10,7 @@
 #include "data/data_backup.h"
 #include "data/options_state.h"
 #include "platform/db/disk_full.h"
+#include "platform/db/file_copies.h"
 
 #include <algorithm>
 #include <array>
@@ -19,6 +20,9 @@
 #include <limits>
 #include <system_error>
 #include <type_traits>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace velmorak {
 
@@ -372,6 +376,12 @@ ExistingFile existing_ephemeris_file(const std::filesystem::path& folder, std::s
     const auto resolved = db::Database::resolve_path((folder / (std::string(name) + ".mdb")).string());
     if (!resolved) return ExistingFile::none;
     if (found) *found = *resolved;
+    // A link that leads to no file (to one not yet made, or round in a circle) leads to
+    // nothing to replace: the export makes the file where it leads, or tells why it cannot.
+    std::error_code ec;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(*resolved, ec)) &&
+        !std::filesystem::exists(*resolved, ec))
+        return ExistingFile::none;
     try {
         const auto database = db::Database::open(*resolved);
         bool all = true;
@@ -424,15 +434,51 @@ void EphemerisExportRun::start() {
     naming_the_export([this] { open_file(); });
 }
 
+void EphemerisExportRun::place_file() {
+    namespace fs = std::filesystem;
+    // The name as the folder holds it (in its own capitals), else as the export gives it.
+    const auto found = db::Database::resolve_path((folder_ / (name_ + ".mdb")).string());
+    const fs::path at_name = found ? fs::path(*found) : final_;
+    if (const auto refusal = db::FileWrittenWhole::refusal_before_writing(at_name)) {
+        throw RuntimeError(3044, at_name.filename().string() + " cannot be written: " +
+                                     db::file_not_written_cause(at_name, *refusal) + ".");
+    }
+    const fs::path led_to = db::file_led_to(at_name).file;
+    through_link_ = led_to != at_name;
+    // A file of the name in other capitals is replaced by the file of the export's name.
+    destination_ = through_link_ ? led_to : final_;
+    struct stat older {};
+    if (::stat(led_to.c_str(), &older) == 0 && S_ISREG(older.st_mode)) replaced_ = older;
+    else replaced_.reset();
+    temporary_ = destination_.parent_path() / (destination_.stem().string() + ".mdb.writing");
+}
+
 void EphemerisExportRun::open_file() {
+    place_file();
     // A file a run the machine did not finish left goes; anything else there is the user's.
     if (const std::string in_the_way = clear_working_name(temporary_); !in_the_way.empty()) {
         throw RuntimeError(3204, "\"" + temporary_.filename().string() + "\" is in the way: the export writes the new file "
                                  "under that name until it is complete, and " + in_the_way +
                                  " of that name is there. It was left as it is; move or rename it, then export again.");
     }
-    created_ = true;
-    database_ = db::Database::create(temporary_.string());
+    if (replaced_) {
+        // Made with the replaced file's mode from the start, so that it is never more open
+        // than that file, whatever the file system answers to the mode and owner given next.
+        const int made = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, db::replacing_mode(*replaced_));
+        if (made < 0) {
+            const db::FileWrittenWhole::Failure failure{db::FileWrittenWhole::Step::make, errno, destination_, {},
+                                                        db::FileWrittenWhole::Finding::none};
+            throw RuntimeError(3044, final_.filename().string() + " cannot be written: " +
+                                         db::file_not_written_cause(destination_, failure) + ".");
+        }
+        created_ = true;
+        db::give_mode_and_owner(made, *replaced_);
+        ::close(made);
+        database_ = db::Database::create_in_empty_file(temporary_.string());
+    } else {
+        created_ = true;
+        database_ = db::Database::create(temporary_.string());
+    }
     for (const EphemerisTable& table : ephemeris_tables()) database_->create_table(ephemeris_table_def(table));
     for (const EphemerisTable& table : ephemeris_tables()) {
         const db::Recordset& rs = *recordsets_.emplace_back(database_->open_table(table.name));
@@ -547,11 +593,14 @@ void EphemerisExportRun::finish() {
         throw RuntimeError(3204, "The file " + older.filename().string() + " is not an ephemeris and is kept");
     }
     const bool replaces = existing == ExistingFile::ephemeris;
-    std::filesystem::rename(temporary_, final_);
+    std::filesystem::rename(temporary_, destination_);
     std::error_code ignored;
-    if (replaces && older != final_) std::filesystem::remove(older, ignored);
+    // An older file of the name in other capitals goes; a link at the name stays.
+    if (replaces && !through_link_ && older != final_ &&
+        !std::filesystem::is_symlink(std::filesystem::symlink_status(older, ignored)))
+        std::filesystem::remove(older, ignored);
     // The rename itself is kept by the folder.
-    ask_folder_sync(folder_);
+    ask_folder_sync(destination_.parent_path());
     finished_ = true;
 }
 

@@ -7,7 +7,11 @@
 // point rule that turns a list entry into its four columns, and the run itself. The run
 // writes into a temporary file in the data folder, a few hundred days per transaction,
 // and renames it to "<name>.MDB" only when every day is written: a cancel or a failure
-// deletes the temporary file and leaves an existing file of the name untouched.
+// deletes the temporary file and leaves an existing file of the name untouched. As a print
+// to a file does, the export keeps what the user made at the name: a link there stays and
+// the file it leads to is written (made where it leads if it is not there yet; the
+// temporary file is then written beside it), and a file replaced gives the new one its
+// mode from the start, and its owner and group where they may be given.
 
 #include "core/constant_tables.h"
 #include "platform/db/recordset.h"
@@ -22,6 +26,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace velmorak {
 
@@ -119,7 +125,9 @@ enum class ExistingFile {
     ephemeris,   // an ephemeris of an earlier export: it may be replaced after a Yes
     foreign,     // a file that is not an ephemeris database: never replaced
 };
-// Looks for a file of the name in the folder, ignoring case; `found` gets its path.
+// Looks for a file of the name in the folder, ignoring case; `found` gets its path. A link
+// there that leads to no file (to one not yet made) is no file: the export makes the file
+// where it leads.
 ExistingFile existing_ephemeris_file(const std::filesystem::path& folder, std::string_view name,
                                      std::filesystem::path* found = nullptr);
 
@@ -163,6 +171,9 @@ public:
 private:
     template <typename Step>
     auto naming_the_export(Step&& step);
+    // Finds the file the run writes (destination_, where a link at the name leads) and
+    // the temporary file beside it; a link that leads to no file is refused in words.
+    void place_file();
     void open_file();
     bool write_batch(long days);
     void write_day(double jd);
@@ -174,6 +185,9 @@ private:
     EphemerisSpan span_;
     std::filesystem::path temporary_;
     std::filesystem::path final_;
+    std::filesystem::path destination_;  // the file renamed over: final_, or where a link at the name leads
+    bool through_link_ = false;
+    std::optional<struct stat> replaced_;  // the file at the destination, whose mode and owner the new one gets
     std::shared_ptr<db::Database> database_;
     std::vector<std::unique_ptr<db::Recordset>> recordsets_;
     // Each table's columns in the order of its definition (the thirteen head columns,

@@ -4,7 +4,11 @@
 #include "platform/db/file_copies.h"
 #include "platform/runtime_error.h"
 
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QIODevice>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPainterPath>
 #include <QPdfWriter>
@@ -296,6 +300,72 @@ float PrinterSurface::top_offset() const { return static_cast<float>(printable_t
 
 double PrinterSurface::twips_per_pixel() const { return 1440.0 / kPrinterPixelsPerInch; }
 
+namespace {
+
+constexpr const char* kPrintToFile = "PRINT TO FILE";
+
+// A message of the print dialog, through the program's messages where it has them, else in a
+// box over the dialog: a refusal told (OK), or a question (Yes, or No by default).
+MessageAnswer tell_in_dialog(QWidget& box, Messages* messages, const std::string& text, bool question) {
+    if (messages != nullptr)
+        return messages->show(kPrintToFile, text, question ? MessageIcon::Question : MessageIcon::Exclamation,
+                              question ? MessageButtons::YesNo : MessageButtons::Ok);
+    const QString words = QString::fromStdString(text);
+    if (!question) {
+        QMessageBox::warning(&box, kPrintToFile, words);
+        return MessageAnswer::Ok;
+    }
+    return QMessageBox::question(&box, kPrintToFile, words, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+                   QMessageBox::Yes
+               ? MessageAnswer::Yes
+               : MessageAnswer::No;
+}
+
+// Whether the document may be written at the name typed in the dialog's file box, looked at
+// as the document will be written (db::FileWrittenWhole): what keeps a file from the name is
+// told and the dialog stays for another name; a file there is replaced only after a Yes.
+bool file_name_accepted(QWidget& box, Messages* messages, const QString& typed) {
+    if (typed.trimmed().isEmpty()) {
+        tell_in_dialog(box, messages, "Please type the name of the PDF file to print to.", false);
+        return false;
+    }
+    // As the dialog names the file: a name without a folder is in the home folder.
+    const QString path = QDir::isRelativePath(typed) ? QDir::homePath() + QDir::separator() + typed : typed;
+    const std::filesystem::path name(path.toStdString());
+    if (const auto refusal = db::FileWrittenWhole::refusal_before_writing(name)) {
+        tell_in_dialog(box, messages,
+                       "The printed document cannot be written to " + name.string() + ": " +
+                           db::file_not_written_cause(name, *refusal) + ".\nPlease choose another name.",
+                       false);
+        return false;
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(name, ec)) return true;
+    return tell_in_dialog(box, messages, name.string() + " already exists.\nDo you want to replace it?", true) ==
+           MessageAnswer::Yes;
+}
+
+// Qt's print dialog checks the file named in it by opening the file through a link at the
+// name and then removing the name where no file was there (a link to a file not yet made went
+// before anything was printed), and tells a folder that does not exist as a file that is not
+// writable. Its check of a file name gives way to the program's own (file_name_accepted); a
+// printer chosen keeps the dialog's own checks of its settings.
+void check_file_names_in(QPrintDialog& box, Messages* messages) {
+    auto* buttons = box.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* file = box.findChild<QLineEdit*>("filename");
+    if (buttons == nullptr || file == nullptr) return;  // a dialog made otherwise keeps its own checks
+    QObject::disconnect(buttons, &QDialogButtonBox::accepted, &box, nullptr);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, [&box, file, messages] {
+        if (file->isEnabled()) {
+            if (file_name_accepted(box, messages, file->text())) box.accept();
+        } else if (!QMetaObject::invokeMethod(&box, "_q_checkFields")) {
+            box.accept();
+        }
+    });
+}
+
+}  // namespace
+
 void PrinterSurface::print_dialog() {
     bool accepted = true;
     if (pdf_file_.empty()) {
@@ -303,6 +373,7 @@ void PrinterSurface::print_dialog() {
             accepted = dialog(*printer_);
         } else {
             QPrintDialog box(printer_.get());
+            check_file_names_in(box, messages_);
             accepted = box.exec() == QDialog::Accepted;
         }
     }

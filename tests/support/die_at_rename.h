@@ -6,6 +6,8 @@
 // gaining any.
 
 #include <cstddef>
+#include <initializer_list>
+#include <vector>
 
 #include <linux/audit.h>
 #include <linux/filter.h>
@@ -19,7 +21,7 @@ namespace velmorak::test {
 // architecture lacks) with `action` (a seccomp return: end the process, or refuse the call
 // with an error) instead of making it. False where the system or the machine's
 // architecture offers no such filter (the test then skips).
-inline bool answer_calls_with(unsigned action, long call, long other = -1, long third = -1) {
+inline bool answer_calls_with(unsigned action, std::initializer_list<long> calls) {
 #if defined(__x86_64__)
     constexpr unsigned kArchitecture = AUDIT_ARCH_X86_64;
 #elif defined(__aarch64__)
@@ -27,19 +29,26 @@ inline bool answer_calls_with(unsigned action, long call, long other = -1, long 
 #else
     return false;
 #endif
-    sock_filter filter[] = {
+    std::vector<sock_filter> filter = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArchitecture, 1, 0),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(call), 3, 0),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(other), 2, 0),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(third), 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT(BPF_RET | BPF_K, action),
     };
-    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    // Each call compared in turn jumps past the comparisons after it and the allowing
+    // return to the answer.
+    std::size_t after = calls.size();
+    for (const long call : calls)
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(call),
+                                  static_cast<unsigned char>(after--), 0));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, action));
+    sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
     return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+inline bool answer_calls_with(unsigned action, long call, long other = -1, long third = -1) {
+    return answer_calls_with(action, {call, other, third});
 }
 
 // Ends the process (SIGSYS) at its next call of one of `calls`, before the call is made.

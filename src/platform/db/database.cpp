@@ -125,12 +125,19 @@ void refuse_unless_database_header(sqlite3* db, const std::string& path, const F
 // as changed.
 constexpr const char* kNoMap = "PRAGMA mmap_size = 0";
 
+// A flag of the layer's own beside SQLite's opening flags (a bit SQLite leaves unused, taken
+// off before SQLite sees them): the empty file at the path was made by the caller to hold a
+// new database (Database::create_in_empty_file), so it is not refused as an empty file.
+constexpr int kEmptyFileMadeForIt = 0x40000000;
+
 // Opens a handle on a file, set up as every connection of the layer is. A hot rollback
 // journal beside the file is settled first (journal_check.h); what was done is kept for the
 // opening's message.
 sqlite3* open_handle(Connection& conn, const std::string& path, int flags, const LastSeen& last_seen) {
+    const bool made_for_it = (flags & kEmptyFileMadeForIt) != 0;
+    flags &= ~kEmptyFileMadeForIt;
     // A file there is refused unless it reads as a database (a new file is made by SQLite).
-    const bool existing = (flags & SQLITE_OPEN_CREATE) == 0 || exists_quietly(path);
+    const bool existing = !made_for_it && ((flags & SQLITE_OPEN_CREATE) == 0 || exists_quietly(path));
     if (existing) refuse_unreadable_or_empty(path);
     if (auto met = settle_hot_journal(path, last_seen, conn.notes.note_had)) join_journal_met(conn.journal_met, std::move(*met));
     const FileLook look = FileLook::of(path);
@@ -217,7 +224,7 @@ IdentifiedHandle open_identified(Connection& conn, const std::string& path, int 
 std::shared_ptr<Connection> connect(const std::string& path, int flags, FileNotes notes) {
     auto conn = std::make_shared<Connection>();
     conn->path = path;
-    conn->open_flags = flags;
+    conn->open_flags = flags & ~kEmptyFileMadeForIt;
     // Every opening asks and tells the program's record of its files, unless given notes of its own.
     conn->notes = notes.last_seen || notes.note_had ? std::move(notes) : file_notes();
     // Taken with the file open: a file put in its place later is another file.
@@ -428,9 +435,20 @@ std::shared_ptr<Database> Database::create(const std::string& path, FileNotes no
         parent = *dir;
     }
     const fs::path target = parent.empty() ? p.filename() : parent / p.filename();
+    return made_at(target.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, std::move(notes));
+}
+
+std::shared_ptr<Database> Database::create_in_empty_file(const std::string& path, FileNotes notes) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(path, ec)) || fs::file_size(path, ec) != 0 || ec)
+        fail(database_exists, "Database already exists.");
+    return made_at(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | kEmptyFileMadeForIt,
+                   std::move(notes));
+}
+
+std::shared_ptr<Database> Database::made_at(const std::string& path, int flags, FileNotes notes) {
     auto impl = std::make_unique<Impl>();
-    impl->conn = connect(target.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                         std::move(notes));
+    impl->conn = connect(path, flags, std::move(notes));
     ensure_meta(impl->conn->db);
     mark_key_rule(impl->conn->db);
     return std::shared_ptr<Database>(new Database(std::move(impl)));

@@ -10,14 +10,17 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace velmorak::db {
@@ -193,26 +196,56 @@ void refuse_syncs_to_disk(std::function<int(const fs::path&)> refuse) { sync_ref
 
 namespace {
 
-// The most links a name is followed through, as the system follows them (Linux's own limit).
+// The most links a name is followed through, as the system follows them (Linux's own limit);
+// past it a chain is followed on only to tell links in a circle from a long chain, this far
+// at most.
 constexpr int kMostLinks = 40;
+constexpr int kLinksLookedAt = 4096;
 
-// The file a name leads to: the name itself, or where its links lead, read one by one (a
-// relative link from its own folder), so that a link to a file not yet made leads to where it
-// is to be made. ELOOP where the links lead round in a circle (or through too many).
-std::pair<fs::path, int> follow_links(const fs::path& name) {
+// The folder a file is in ("." for a bare name).
+fs::path folder_of(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
+
+}  // namespace
+
+FileLedTo file_led_to(const fs::path& name) {
     fs::path at = name;
+    // Each link met, by its file system and number there: one met again closes a circle.
+    std::set<std::pair<dev_t, ino_t>> met;
     for (int links = 0;; ++links) {
         struct stat st {};
-        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {at, 0};
-        if (links == kMostLinks) return {at, ELOOP};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {at, links > kMostLinks ? ELOOP : 0, false};
+        if (!met.emplace(st.st_dev, st.st_ino).second) return {at, ELOOP, true};
+        if (links == kLinksLookedAt) return {at, ELOOP, false};
         std::array<char, 4096> text{};
         const ssize_t size = ::readlink(at.c_str(), text.data(), text.size());
-        if (size < 0) return {at, errno};
-        if (static_cast<std::size_t>(size) == text.size()) return {at, ENAMETOOLONG};
+        if (size < 0) return {at, errno, false};
+        if (static_cast<std::size_t>(size) == text.size()) return {at, ENAMETOOLONG, false};
         const fs::path to(std::string(text.data(), static_cast<std::size_t>(size)));
         at = to.is_absolute() ? to : at.parent_path() / to;
     }
 }
+
+mode_t replacing_mode(const struct stat& older) {
+    const mode_t mode = older.st_mode & 0777;
+    return (mode & ~S_IRWXG) | (mode & ((mode & S_IRWXO) << 3));
+}
+
+void give_mode_and_owner(int fd, const struct stat& older) {
+    struct stat made {};
+    if (::fstat(fd, &made) != 0) return;
+    bool group_kept = made.st_gid == older.st_gid;
+    if (made.st_uid != older.st_uid || !group_kept) {
+        // The owner is given only by the administrator; the group by a member of it.
+        group_kept = ::fchown(fd, older.st_uid, older.st_gid) == 0 ||
+                     ::fchown(fd, static_cast<uid_t>(-1), older.st_gid) == 0;
+    }
+    // With the older file's group it gets the older mode whole; else its group, the
+    // program's, no more than every other user had. A refusal leaves the mode it was made
+    // with, which was never more open.
+    ::fchmod(fd, group_kept ? older.st_mode & 0777 : replacing_mode(older));
+}
+
+namespace {
 
 // A working file's name is its file's name (cut short where the whole would pass the longest
 // name a folder holds), ".writing-" and six hex digits.
@@ -290,40 +323,86 @@ int sync_descriptor(int fd, const fs::path& path) {
     return ::fsync(fd) == 0 ? 0 : errno;
 }
 
+// True where the program may replace a file whatever folder holds it (CAP_FOWNER: the
+// administrator).
+bool may_replace_any_file() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    return ::syscall(SYS_capget, &header, data) == 0 && (data[0].effective & (1u << CAP_FOWNER)) != 0;
+}
+
+// True where the folder of `file` lets no one but its owner and the file's replace the file
+// (its sticky bit, as /tmp has), and the program is neither and no administrator.
+bool kept_by_its_folder(const fs::path& file, const struct stat& st) {
+    const uid_t me = ::geteuid();
+    struct stat folder {};
+    return st.st_uid != me && ::stat(folder_of(file).c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 &&
+           folder.st_uid != me && !may_replace_any_file();
+}
+
+// What a document's name leads to and what stands there, looked at before the document is
+// made, so that a name that cannot take it is told at once: links that lead to no file, a
+// folder (or anything else but a file), a file that may not be written or replaced.
+struct NameLookedAt {
+    fs::path target;             // the file the name leads to
+    bool replacing = false;      // a file is there
+    struct stat older {};        // and its mode, owner and group
+    std::optional<FileWrittenWhole::Failure> refusal;
+};
+
+NameLookedAt look_at_name(const fs::path& name) {
+    using Step = FileWrittenWhole::Step;
+    using Finding = FileWrittenWhole::Finding;
+    NameLookedAt seen;
+    const FileLedTo led = file_led_to(name);
+    seen.target = led.file;
+    const auto refuse = [&](Step step, int error, std::string standing, Finding finding) {
+        seen.refusal = FileWrittenWhole::Failure{step, error, seen.target, std::move(standing), finding};
+        return seen;
+    };
+    if (led.error != 0) {
+        const Finding finding = led.error != ELOOP ? Finding::none
+                                : led.circle      ? Finding::links_in_circle
+                                                  : Finding::too_many_links;
+        return refuse(Step::replace, led.error, {}, finding);
+    }
+    if (::stat(seen.target.c_str(), &seen.older) != 0) return seen;
+    if (!S_ISREG(seen.older.st_mode))
+        return refuse(Step::replace, S_ISDIR(seen.older.st_mode) ? EISDIR : EEXIST, kind_of_non_file(seen.older.st_mode),
+                      Finding::none);
+    if (::access(seen.target.c_str(), W_OK) != 0) return refuse(Step::replace, errno, {}, Finding::none);
+    if (kept_by_its_folder(seen.target, seen.older)) return refuse(Step::replace, EPERM, {}, Finding::kept_by_its_folder);
+    seen.replacing = true;
+    return seen;
+}
+
 }  // namespace
+
+std::optional<FileWrittenWhole::Failure> FileWrittenWhole::refusal_before_writing(const fs::path& name) {
+    const NameLookedAt seen = look_at_name(name);
+    if (seen.refusal) return seen.refusal;
+    if (::faccessat(AT_FDCWD, folder_of(seen.target).c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return Failure{Step::make, errno, seen.target, {}, Finding::none};
+    return std::nullopt;
+}
 
 FileWrittenWhole::FileWrittenWhole(fs::path name) : name_(std::move(name)), target_(name_) {
     // A link's file is the one written, made where the link leads if it is not there yet;
     // the link stays as it is.
-    const auto [target, link_error] = follow_links(name_);
-    target_ = target;
-    if (link_error != 0) {
-        fail(Step::replace, link_error);
+    const NameLookedAt seen = look_at_name(name_);
+    target_ = seen.target;
+    if (seen.refusal) {
+        failure_ = seen.refusal;
         return;
     }
-    // What stands at the name is looked at before the document is made, so that a name
-    // that cannot take it is told at once: a folder (or anything else but a file), or a file
-    // that may not be written.
-    struct stat st {};
-    if (::stat(target_.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) {
-            standing_ = kind_of_non_file(st.st_mode);
-            fail(Step::replace, S_ISDIR(st.st_mode) ? EISDIR : EEXIST);
-            return;
-        }
-        if (::access(target_.c_str(), W_OK) != 0) {
-            fail(Step::replace, errno);
-            return;
-        }
-        replacing_ = true;
-    }
-    const fs::path folder = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
+    replacing_ = seen.replacing;
+    const fs::path folder = folder_of(target_);
     const std::string base = working_base(target_);
     clear_left_working_files(folder, base);
-    // The file replaced gives its mode once set (below); until then only the user may read
-    // the document.
-    if (!make_working_file(folder, base, replacing_ ? 0600 : 0666)) return;
-    if (replacing_) keep_mode_and_owner(st);
+    // A file replaced gives the document its mode from the start, and its owner and group
+    // where they may be given; a new one is made as any file is (the user's umask).
+    if (!make_working_file(folder, base, replacing_ ? replacing_mode(seen.older) : 0666)) return;
+    if (replacing_) give_mode_and_owner(fd_, seen.older);
 }
 
 bool FileWrittenWhole::make_working_file(const fs::path& folder, const std::string& base, mode_t mode) {
@@ -366,24 +445,10 @@ bool FileWrittenWhole::make_working_file(const fs::path& folder, const std::stri
     return true;
 }
 
-void FileWrittenWhole::keep_mode_and_owner(const struct stat& replaced) {
-    struct stat made {};
-    bool group_kept = ::fstat(fd_, &made) == 0 && made.st_gid == replaced.st_gid;
-    if (made.st_uid != replaced.st_uid || !group_kept) {
-        // The owner is given only by the administrator; the group by a member of it.
-        group_kept = ::fchown(fd_, replaced.st_uid, replaced.st_gid) == 0 ||
-                     ::fchown(fd_, static_cast<uid_t>(-1), replaced.st_gid) == 0;
-    }
-    mode_t mode = replaced.st_mode & 0777;
-    // The file's group is then the program's: it may do no more than every other user could.
-    if (!group_kept) mode = (mode & ~S_IRWXG) | (mode & ((mode & S_IRWXO) << 3));
-    if (::fchmod(fd_, mode) != 0) fail(Step::make, errno);
-}
-
 FileWrittenWhole::~FileWrittenWhole() { remove_working_file(); }
 
-void FileWrittenWhole::fail(Step step, int system_error) {
-    if (!failure_) failure_ = Failure{step, system_error, target_, standing_};
+void FileWrittenWhole::fail(Step step, int system_error, Finding finding) {
+    if (!failure_) failure_ = Failure{step, system_error, target_, {}, finding};
     remove_working_file();
 }
 
@@ -418,7 +483,11 @@ bool FileWrittenWhole::finish() {
     }
     if (unnamed_ && !name_unnamed_file()) return false;
     if (!working_.empty() && ::rename(working_.c_str(), target_.c_str()) != 0) {
-        fail(Step::replace, errno);
+        const int error = errno;
+        struct stat st {};
+        const bool kept = (error == EPERM || error == EACCES) && ::stat(target_.c_str(), &st) == 0 &&
+                          kept_by_its_folder(target_, st);
+        fail(Step::replace, error, kept ? Finding::kept_by_its_folder : Finding::none);
         return false;
     }
     working_.clear();
@@ -444,8 +513,7 @@ bool FileWrittenWhole::name_unnamed_file() {
         }
     }
     // Else it gets a working name, which a rename then gives the file's name in one step.
-    const fs::path folder = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
-    const auto [working, refused] = take_working_name(folder, working_base(target_), [&](const fs::path& name) {
+    const auto [working, refused] = take_working_name(folder_of(target_), working_base(target_), [&](const fs::path& name) {
         return ::linkat(AT_FDCWD, reached.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
     });
     if (refused != 0) {
@@ -487,7 +555,15 @@ std::string file_not_written_cause(const fs::path& name, const FileWrittenWhole:
             if (error == EROFS) return link + "its folder " + folder + " is on a disk mounted read-only";
             break;
         case Step::replace:
-            if (error == ELOOP) return "it is a link that leads to no file (its links lead round in a circle)";
+            if (failure.finding == FileWrittenWhole::Finding::links_in_circle)
+                return "it is a link that leads to no file (its links lead round in a circle)";
+            if (failure.finding == FileWrittenWhole::Finding::too_many_links)
+                return "it is a link that leads to no file (a chain of more than 40 links, more than the system "
+                       "follows)";
+            if (failure.finding == FileWrittenWhole::Finding::kept_by_its_folder)
+                return (written != name ? "it is a link to " + written.string() + ", another user's file"
+                                        : std::string("it is another user's file")) +
+                       ", and its folder " + folder + " lets no one but its owner (and the file's) replace it";
             if (error == EISDIR) return "a folder of that name is there";
             if (error == EACCES || error == EPERM) return "the file of that name may not be written";
             if (error == EROFS) return link + "its folder " + folder + " is on a disk mounted read-only";

@@ -71,6 +71,31 @@ int rename_without_replacing(const std::filesystem::path& from, const std::files
 // failed sync is told as: the system refuses syncs only for a whole process.
 void refuse_syncs_to_disk(std::function<int(const std::filesystem::path&)> refuse);
 
+// The file a name leads to: the name itself, or where its links lead, read one by one (a
+// relative link from its own folder), so that a link to a file not yet made leads to where it
+// is to be made. Where the links lead to no file, `error` is ELOOP, and `circle` tells links
+// that lead round in a circle from a chain longer than the system follows (40 links); else
+// the system's error of reading a link, or 0.
+struct FileLedTo {
+    std::filesystem::path file;
+    int error = 0;
+    bool circle = false;
+};
+FileLedTo file_led_to(const std::filesystem::path& name);
+
+// The permission bits a file made to replace `older` is made with: the older file's, with
+// those of its group cut to what every other user had, as the new file's group is the
+// program's until the older one's is given (give_mode_and_owner). Made so, a file whose mode
+// can then not be set is never more open than the file it replaces.
+mode_t replacing_mode(const struct stat& older);
+
+// Gives the open file `fd`, made with replacing_mode(older), the mode of `older`, and its
+// owner and group where the program may give them (the owner only the administrator may; a
+// group it may not give gets no more than every other user had). A courtesy: where the file
+// system refuses a mode or an owner (ENOSYS on FAT through FUSE, EPERM, EOPNOTSUPP, EROFS ...)
+// the file keeps what it was made with.
+void give_mode_and_owner(int fd, const struct stat& older);
+
 // A file the user names, written whole or not at all. The bytes go into a working file in the
 // name's folder that has no name until every byte is written and synced to the disk (Linux's
 // unnamed files, O_TMPFILE); it then takes the name in one step (a rename from a working name,
@@ -81,9 +106,9 @@ void refuse_syncs_to_disk(std::function<int(const std::filesystem::path&)> refus
 // removes once no print writes it (each print locks its own, flock). The first refusal of the
 // system is kept with its step, and nothing is written after it, so that the caller tells it
 // once. A name that is a link leads to the file written, made where the link leads if it is
-// not there yet (the link stays). A file replaced gives the new one its mode, and its owner
-// and group where the program may give them (a group it may not give gets no more than every
-// other user had); another name of the older file (a hard link) keeps the older document.
+// not there yet (the link stays). A file replaced gives the new one its mode from the start,
+// and its owner and group where the program may give them (give_mode_and_owner); another name
+// of the older file (a hard link) keeps the older document.
 class FileWrittenWhole {
 public:
     enum class Step {
@@ -92,12 +117,27 @@ public:
         write,
         sync,
     };
+    // What was found at the name that the system's error alone does not say.
+    enum class Finding {
+        none,
+        links_in_circle,     // ELOOP: the name's links lead round in a circle
+        too_many_links,      // ELOOP: a chain of more links than the system follows
+        kept_by_its_folder,  // another user's file in a folder that lets only its owner and the file's replace it
+    };
     struct Failure {
         Step step = Step::make;
         int system_error = 0;
         std::filesystem::path written;  // the file the name leads to (where a link leads)
         std::string standing;           // what stands at the name instead of a file ("a folder"), or ""
+        Finding finding = Finding::none;
     };
+
+    // What keeps a document from being written at `name`, as far as it can be told before
+    // anything is made (a print dialog's check, before the document is drawn): links that
+    // lead to no file, something other than a file at the name, a file there that may not be
+    // written or replaced, a folder that is missing or may not be written; nullopt where
+    // nothing was found. Nothing is made or changed.
+    static std::optional<Failure> refusal_before_writing(const std::filesystem::path& name);
 
     // Makes the working file; a refusal is kept (failure()).
     explicit FileWrittenWhole(std::filesystem::path name);
@@ -119,9 +159,8 @@ public:
 
 private:
     bool make_working_file(const std::filesystem::path& folder, const std::string& base, mode_t mode);
-    void keep_mode_and_owner(const struct stat& replaced);
     bool name_unnamed_file();
-    void fail(Step step, int system_error);
+    void fail(Step step, int system_error, Finding finding = Finding::none);
     void remove_working_file();
 
     std::filesystem::path name_;     // as the user gave it
@@ -130,7 +169,6 @@ private:
     int fd_ = -1;
     bool unnamed_ = false;    // made without a name
     bool replacing_ = false;  // a file is at the name
-    std::string standing_;    // what stands at the name instead of a file
     std::optional<Failure> failure_;
 };
 
@@ -139,7 +177,9 @@ private:
 // 16,384 bytes (16.0 KB), the file-size limit it was started with (ulimit -f)" (the layer's
 // one wording of a disk with no room, no_room_text), "VELMORAK may not make files in its folder
 // /home/ann", "a folder of that name is there", "it is a link to /home/ann/archive/month.pdf,
-// and its folder /home/ann/archive does not exist", ...
+// and its folder /home/ann/archive does not exist", "it is a chain of more than 40 links, more
+// than the system follows", "the file of that name is another user's, and its folder /srv/shared
+// lets no one but its owner (and the file's) replace it", ...
 std::string file_not_written_cause(const std::filesystem::path& name, const FileWrittenWhole::Failure& failure);
 
 // What a message says of a name a file was not written to, after the cause: "The file of

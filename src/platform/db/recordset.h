@@ -271,6 +271,10 @@ public:
     static std::shared_ptr<Database> open(const std::string& path, FileNotes notes = {});
     // Creates a new, empty database file (error 3204 when it exists), told to `notes`.
     static std::shared_ptr<Database> create(const std::string& path, FileNotes notes = {});
+    // Makes a new, empty database in the empty file at `path` (no letter case matched), which
+    // the caller made with the permissions the database is to have (error 3204 where no empty
+    // file is there).
+    static std::shared_ptr<Database> create_in_empty_file(const std::string& path, FileNotes notes = {});
     // The existing file a name refers to, matching letter case loosely; nullopt if none.
     static std::optional<std::string> resolve_path(const std::string& path);
 
@@ -353,6 +357,8 @@ public:
 
 private:
     explicit Database(std::unique_ptr<Impl> impl);
+    // A new database in the file at `path`, opened with `flags`.
+    static std::shared_ptr<Database> made_at(const std::string& path, int flags, FileNotes notes);
     std::unique_ptr<Impl> impl_;
 };
 

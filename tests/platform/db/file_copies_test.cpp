@@ -12,9 +12,11 @@
 #include "support/kill_at_call.h"
 #include "support/no_unnamed_files.h"
 #include "support/read_errors.h"
+#include "support/refused_modes.h"
 #include "support/replaced_files.h"
 #include "support/without_file_privileges.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +26,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,14 +138,42 @@ std::string write_document(const fs::path& name, std::size_t bytes, char letter 
     return file_not_written_cause(name, *file.failure());
 }
 
+// Makes a chain of `links` links in `folder`, "c0" leading to "c1" and so on, the last to
+// "chart.pdf"; and the folder's listing once the chain's file is written.
+void make_chain(const fs::path& folder, int links) {
+    for (int i = 0; i < links; ++i)
+        fs::create_symlink(i + 1 < links ? "c" + std::to_string(i + 1) : std::string("chart.pdf"),
+                           folder / ("c" + std::to_string(i)));
+}
+std::string chain_listing(int links) {
+    std::vector<std::string> entries = {"chart.pdf 300000"};
+    for (int i = 0; i < links; ++i)
+        entries.push_back("c" + std::to_string(i) + " -> " +
+                          (i + 1 < links ? "c" + std::to_string(i + 1) : std::string("chart.pdf")));
+    std::sort(entries.begin(), entries.end());
+    std::string text;
+    for (const std::string& entry : entries) text += (text.empty() ? "" : ", ") + entry;
+    return text;
+}
+
+// `work` in a forked child that has given up the administrator's privileges over files.
+std::string without_privileges(const std::function<std::string()>& work) {
+    const auto child = test::text_from_child([&] {
+        return test::give_up_file_privileges() ? work() : std::string("privileges kept");
+    });
+    return child ? child->text : std::string("no child");
+}
+
 // A document written to a name: whole, the name then holds it and nothing else is left in
 // the folder; refused at any step (the folder missing, a folder or a named pipe at the name,
-// a file there that may not be written, a file-size limit passed part-way, the disk refusing
-// the sync), the cause is told in the message's words and the folder is as it was, an older
-// file at the name byte for byte. A link at the name stays and the file it leads to is
-// written, made there where it is not yet (through a chain of links, relative or not), and a
-// link that leads to no folder or round in a circle is refused in words. A second name of the
-// older file (a hard link) keeps the older document.
+// a file there that may not be written or that its folder lets only its owner and the file's
+// replace, a file-size limit passed part-way, the disk refusing the sync), the cause is told
+// in the message's words and the folder is as it was, an older file at the name byte for
+// byte. A link at the name stays and the file it leads to is written, made there where it is
+// not yet (through a chain of links, relative or not, up to the 40 the system follows), and a
+// link that leads to no folder, round in a circle or through a longer chain is refused in
+// words that tell which. A second name of the older file (a hard link) keeps the older
+// document.
 TEST(FileWrittenWhole, ADocumentTakesItsNameOnlyWholeAndAFailureLeavesTheNameAsItWas) {
     const std::string older(3000, 'o');
     const struct Case {
@@ -195,6 +226,10 @@ TEST(FileWrittenWhole, ADocumentTakesItsNameOnlyWholeAndAFailureLeavesTheNameAsI
              fs::create_symlink("month.pdf", f / "other.pdf");
          },
          "month.pdf", nullptr, "it is a link that leads to no file (its links lead round in a circle)", "", ""},
+        {"a chain of 40 links", [](const fs::path& f) { make_chain(f, 40); }, "c0", nullptr, "whole",
+         chain_listing(40), ""},
+        {"a chain of 41 links, no circle", [](const fs::path& f) { make_chain(f, 41); }, "c0", nullptr,
+         "it is a link that leads to no file (a chain of more than 40 links, more than the system follows)", "", ""},
         {"a folder that does not exist", [](const fs::path&) {}, "gone/month.pdf", nullptr,
          "its folder {folder}/gone does not exist", "", ""},
         {"a folder at the name", [](const fs::path& f) { fs::create_directory(f / "month.pdf"); }, "month.pdf",
@@ -225,14 +260,21 @@ TEST(FileWrittenWhole, ADocumentTakesItsNameOnlyWholeAndAFailureLeavesTheNameAsI
              std::ofstream(f / "month.pdf") << older;
              fs::permissions(f / "month.pdf", fs::perms::owner_read | fs::perms::group_read);
          },
-         "month.pdf",
-         [](const std::function<std::string()>& work) {
-             const auto child = test::text_from_child([&] {
-                 return test::give_up_file_privileges() ? work() : std::string("privileges kept");
-             });
-             return child ? child->text : std::string("no child");
+         "month.pdf", without_privileges, "the file of that name may not be written", "", ""},
+        {"another user's file that every user may write, in a folder that lets only its owner and the file's "
+         "replace it",
+         [&](const fs::path& f) {
+             const fs::path shared = f / "shared", file = shared / "month.pdf";
+             fs::create_directory(shared);
+             std::ofstream(file) << older;
+             if (::chown(shared.c_str(), 1234, 1234) != 0 || ::chmod(shared.c_str(), 01777) != 0 ||
+                 ::chown(file.c_str(), 5678, 5678) != 0 || ::chmod(file.c_str(), 0666) != 0)
+                 ADD_FAILURE() << "owners and modes not set";
          },
-         "the file of that name may not be written", "", ""},
+         "shared/month.pdf", without_privileges,
+         "it is another user's file, and its folder {folder}/shared lets no one but its owner (and the file's) replace "
+         "it",
+         "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -272,27 +314,39 @@ std::string mode_and_owner(const fs::path& file) {
 // and group where the program may give them (the administrator always may). A program that
 // may not give the owner keeps the mode; one that may not give the group either gives the
 // file's new group no more than every other user had, so that nobody may read what they
-// could not before. A new file is made as any file is (the user's umask).
+// could not before. A new file is made as any file is (the user's umask). Where the file
+// system refuses every mode and owner (FAT through FUSE answers ENOSYS), the document is
+// written all the same, with the mode it was made with: the older one's, its group's bits
+// cut to the others', under the umask, never more open than the file it replaces.
 TEST(FileWrittenWhole, AFilePrintedOverKeepsItsModeAndItsOwnerAndGroupWhereTheyMayBeGiven) {
     const mode_t umask_now = ::umask(022);
     ::umask(umask_now);
-    char new_file[16];
-    std::snprintf(new_file, sizeof new_file, "%04o 0:0", 0666u & ~umask_now);
+    const auto made = [&](unsigned mode) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%04o 0:0", mode & ~umask_now);
+        return std::string(text);
+    };
+    enum class Run { as_the_administrator, without_privileges, modes_refused };
     const struct {
         const char* what;
         int older_mode;  // -1: no file at the name
         uid_t owner;
         gid_t group;
-        bool without_privileges;
+        Run run;
         std::string after;
     } cases[] = {
-        {"a new file", -1, 0, 0, false, new_file},
-        {"a private file", 0600, 0, 0, false, "0600 0:0"},
-        {"a file its group may read", 0640, 0, 0, false, "0640 0:0"},
-        {"a file every user may read and write", 0666, 0, 0, false, "0666 0:0"},
-        {"a file of another user and group", 0640, 1234, 5678, false, "0640 1234:5678"},
-        {"another user's file of the program's group, the owner not given", 0660, 1234, 0, true, "0660 0:0"},
-        {"another user's file that every user may write, neither given", 0662, 1234, 5678, true, "0622 0:0"},
+        {"a new file", -1, 0, 0, Run::as_the_administrator, made(0666)},
+        {"a private file", 0600, 0, 0, Run::as_the_administrator, "0600 0:0"},
+        {"a file its group may read", 0640, 0, 0, Run::as_the_administrator, "0640 0:0"},
+        {"a file every user may read and write", 0666, 0, 0, Run::as_the_administrator, "0666 0:0"},
+        {"a file of another user and group", 0640, 1234, 5678, Run::as_the_administrator, "0640 1234:5678"},
+        {"another user's file of the program's group, the owner not given", 0660, 1234, 0, Run::without_privileges,
+         "0660 0:0"},
+        {"another user's file that every user may write, neither given", 0662, 1234, 5678, Run::without_privileges,
+         "0622 0:0"},
+        {"a private file, modes refused", 0600, 0, 0, Run::modes_refused, made(0600)},
+        {"a file every user may read and write, modes refused", 0666, 0, 0, Run::modes_refused, made(0666)},
+        {"a file of another user and group, modes refused", 0640, 1234, 5678, Run::modes_refused, made(0600)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -305,13 +359,16 @@ TEST(FileWrittenWhole, AFilePrintedOverKeepsItsModeAndItsOwnerAndGroupWhereTheyM
         }
         const auto work = [&] { return write_document(pdf, 300'000); };
         std::string outcome;
-        if (c.without_privileges) {
+        if (c.run == Run::as_the_administrator) {
+            outcome = work();
+        } else {
             const auto child = test::text_from_child([&] {
-                return test::give_up_file_privileges() ? work() : std::string("privileges kept");
+                if (c.run == Run::without_privileges && !test::give_up_file_privileges()) return std::string("privileges kept");
+                if (c.run == Run::modes_refused && !test::refuse_every_mode_and_owner_change(ENOSYS))
+                    return std::string("no filter");
+                return work();
             });
             outcome = child ? child->text : "no child";
-        } else {
-            outcome = work();
         }
         EXPECT_EQ(outcome, "whole");
         EXPECT_EQ(mode_and_owner(pdf), c.after);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sys/resource.h>
@@ -158,6 +159,72 @@ TEST(EphemerisExportModel, AFileTheDiskRefusesAsItIsSyncedIsToldByItsCauseAndLea
         EXPECT_EQ(told.find(".writing"), std::string::npos) << told;
         EXPECT_EQ(f.files(), std::vector<std::string>{});
     }
+}
+
+// What the user made at the export's name is kept, as a print to a file keeps it: a link
+// there stays and the file it leads to is written, made where it leads where it is not there
+// yet (never "not an ephemeris database"), and the file replaced, at the link's end or at
+// the name, gives the new one its mode, a private one staying private. A link into a folder
+// that does not exist is told in words, and nothing is made.
+TEST(EphemerisExportModel, AnExportWritesThroughALinkAtItsNameAndKeepsTheModeOfTheFileItReplaces) {
+    namespace fs = std::filesystem;
+    ModelFixture f;
+    const fs::path archive = f.folder / "archive";
+    fs::create_directory(archive);
+    fs::create_symlink("archive/linked.db", f.folder / "LINKED.MDB");
+    fs::create_symlink(f.folder / "nowhere" / "gone.db", f.folder / "GONE.MDB");
+    const auto rows = [](const fs::path& file) {
+        const auto database = db::Database::open(file.string());
+        const long count = database->open_table("geocentric")->record_count();
+        database->close();
+        return count;
+    };
+    const auto mode = [](const fs::path& file) { return fs::status(file).permissions() & fs::perms::all; };
+    const auto run = [&](const char* name, const char* end_year) {
+        f.model->entries = {"2000", end_year, true, name};
+        const EphemerisExportModel::Start started = f.model->start();
+        f.run_to_end();
+        return started;
+    };
+
+    // A link to a file not yet made: made where it leads, without a question.
+    EXPECT_EQ(run("LINKED", "2000"), EphemerisExportModel::Start::running);
+    EXPECT_TRUE(f.messages.empty()) << f.messages.last().text;
+    EXPECT_EQ(fs::read_symlink(f.folder / "LINKED.MDB"), "archive/linked.db");
+    EXPECT_EQ(rows(archive / "linked.db"), 366);
+
+    // The link's file, private, replaced after a Yes: the link stays, the file stays private.
+    fs::permissions(archive / "linked.db", fs::perms::owner_read | fs::perms::owner_write);
+    f.messages.answer_next(MessageAnswer::Yes);
+    EXPECT_EQ(run("linked", "2001"), EphemerisExportModel::Start::running);
+    EXPECT_EQ(f.messages.last().title, "DUPLICATE FILE NAME");
+    EXPECT_EQ(fs::read_symlink(f.folder / "LINKED.MDB"), "archive/linked.db");
+    EXPECT_EQ(rows(archive / "linked.db"), 731);
+    EXPECT_EQ(mode(archive / "linked.db"), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(std::distance(fs::directory_iterator(archive), fs::directory_iterator{}), 1) << "nothing beside it";
+
+    // A file at the name that its group may read keeps that mode.
+    EXPECT_EQ(run("EPHEM", "2000"), EphemerisExportModel::Start::running);
+    const fs::perms group_reads = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(f.folder / "EPHEM.MDB", group_reads);
+    f.messages.answer_next(MessageAnswer::Yes);
+    EXPECT_EQ(run("EPHEM", "2001"), EphemerisExportModel::Start::running);
+    EXPECT_EQ(rows(f.folder / "EPHEM.MDB"), 731);
+    EXPECT_EQ(mode(f.folder / "EPHEM.MDB"), group_reads);
+
+    // A link into a folder that does not exist: told, and nothing is made.
+    f.messages.clear();
+    EXPECT_EQ(run("GONE", "2000"), EphemerisExportModel::Start::refused);
+    ASSERT_EQ(f.messages.shown().size(), 1u);
+    EXPECT_EQ(f.messages.last().text, "The ephemeris file could not be made in " + f.folder.string() +
+                                          ":\nGONE.MDB cannot be written: it is a link to " +
+                                          (f.folder / "nowhere" / "gone.db").string() + ", and its folder " +
+                                          (f.folder / "nowhere").string() + " does not exist.");
+    EXPECT_TRUE(fs::is_symlink(f.folder / "GONE.MDB"));
+    EXPECT_FALSE(fs::exists(f.folder / "nowhere"));
+    std::vector<std::string> files = f.files();
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"EPHEM.MDB", "GONE.MDB", "LINKED.MDB", "archive"}));
 }
 
 }  // namespace
