@@ -111,8 +111,9 @@ double lifetime_of(const SampleSource& s, double t, bool lifetime_date) {
 //   the last day every run of its kind and step lists whole, whatever its start: the
 //   lifetime of the span's end less the four steps the window needs after a listed
 //   date (two past the middle sample, and up to two more to the next output pass);
-// - at its start the message names the first start date whose window's earliest
-//   instant the tables serve: the run's start (or the lifetime of its chart start,
+// - at its start the message says where the tables begin (or, for a chart time run
+//   backwards, end), and names the first start date whose window's earliest instant
+//   the tables serve: the run's start (or the lifetime of its chart start,
 //   where that lies later) moved on by as far as that instant fell short.
 std::optional<std::string> tables_stop_text(const SampleSource& s, double t, bool lifetime_date) {
     const BiographyRun& run = s.run;
@@ -133,7 +134,15 @@ std::optional<std::string> tables_stop_text(const SampleSource& s, double t, boo
         const double start = std::max(run.lifetime_start, lifetime_of(s, run.run_start_time, false));
         day = day_from(start + lifetime_of(s, bound, lifetime_date) - lifetime_of(s, t, lifetime_date));
     }
-    std::string text = "No planetary tables beyond this date: the biography ends here";
+    std::string text;
+    if (at_end)
+        text = "No planetary tables beyond this date: the biography ends here";
+    else if (s.span.first > s.span.end)
+        text = "The planetary tables hold too few records to calculate from: the biography cannot start";
+    else if (before)
+        text = "The planetary tables begin after the start of the biography: it cannot start there";
+    else
+        text = "The planetary tables end before the first chart of the biography: it cannot start there";
     if (std::isfinite(day) && nameable(day)) {
         text += at_end ? ". The planetary tables serve the biography up to " + julian_day_date_text(day, run.biography_calendar) + "."
                        : ". The planetary tables serve the biography from " + julian_day_date_text(day, run.biography_calendar) + " on.";

@@ -38,10 +38,12 @@ bool fill_first_samples(SampleSource& source, double t0);
 // the new t.
 // Both return false when an instant (a chart time, or a lifetime date whose sky the
 // run compares) leaves the span. Unless the run has already listed its whole period,
-// the user is told so ("No planetary tables beyond this date: the biography ends
-// here"), with the date up to which the run has listed everything (a period ending on
-// or before it is complete), or, where the period's start lies before what the tables
-// serve, the first start date they serve a run of this kind and step from.
+// the user is told so: at the run's end ("No planetary tables beyond this date: the
+// biography ends here") with the date up to which the run has listed everything (a
+// period ending on or before it is complete); at its start, where the period's start
+// lies before what the tables serve ("The planetary tables begin after the start of
+// the biography: it cannot start there"), with the first start date they serve a run
+// of this kind and step from.
 bool add_next_interval(SampleSource& source, double& t);
 
 // Takes the lists the calculation left (the radical chart) as the run's rows, with

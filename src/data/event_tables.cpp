@@ -46,6 +46,19 @@ std::vector<std::string> names_of_file(const std::string& path, const std::strin
     return names;
 }
 
+// A file's whole paths: as written, as found on the disk, and at the end of its links.
+std::vector<std::string> paths_of_file(const std::string& folder, const std::string& name) {
+    std::error_code ec;
+    const std::filesystem::path written = std::filesystem::absolute(std::filesystem::path(folder) / name, ec);
+    std::vector<std::string> paths{(ec ? std::filesystem::path(folder) / name : written).lexically_normal().string()};
+    const auto found = db::Database::resolve_path(paths.front());
+    if (!found) return paths;
+    paths.push_back(*found);
+    const std::filesystem::path target = std::filesystem::weakly_canonical(*found, ec);
+    if (!ec) paths.push_back(target.string());
+    return paths;
+}
+
 // The file as a message names it: as found on the disk where it is there.
 std::string file_as_found(const std::string& file) { return db::Database::resolve_path(file).value_or(file); }
 
@@ -62,6 +75,21 @@ bool is_active_database(const std::string& folder, const std::string& name, cons
         for (const std::string& other : active_names)
             if (db::same_file_name(one, other)) return true;
     return false;
+}
+
+ActiveFileMatch active_file_match(const std::string& folder, const std::string& name,
+                                  const std::string& active_folder, const std::string& active_name) {
+    if (name.empty() || active_name.empty()) return ActiveFileMatch::none;
+    const std::vector<std::string> file = paths_of_file(folder, name);
+    const std::vector<std::string> active = paths_of_file(active_folder, active_name);
+    if (same_file(file.front(), active.front())) return ActiveFileMatch::the_file;
+    bool other_capitals = false;
+    for (const std::string& one : file)
+        for (const std::string& other : active) {
+            if (one == other) return ActiveFileMatch::the_file;
+            other_capitals = other_capitals || db::same_file_name(one, other);
+        }
+    return other_capitals ? ActiveFileMatch::path_in_other_capitals : ActiveFileMatch::none;
 }
 
 std::string table_to_delete_text(const std::string& table, const std::string& file) {

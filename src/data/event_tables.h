@@ -31,15 +31,30 @@ bool usable_table_name(std::string_view name);
 bool same_file(const std::string& a, const std::string& b);
 
 // True when the database `name` in `folder` may be the one that was active (`active_name`
-// in `active_folder`), erring toward yes: the active file itself under any path (a link, a
-// linked folder), or any file whose name is the active one's in any letter case as
-// same_file_name takes it (the name NEW DATABASE refuses beside it), in whatever folder. The
-// names compared are each file's as written, as found on the disk and at the end of its
-// links, so a name in other capitals leads to it on a system that ignores letter case
-// whether or not that system gives each spelling an identity of its own. No table of it, and
-// not the file itself, may be deleted while it could be the file the main window works on.
+// in `active_folder`) as DELETE TABLE takes it, by its file name, erring toward yes: the
+// active file itself under any path (a link, a linked folder), or any file whose name is the
+// active one's in any letter case as same_file_name takes it (the name NEW DATABASE refuses
+// beside it), in whatever folder. The names compared are each file's as written, as found on
+// the disk and at the end of its links. No table of it may be deleted while it could be the
+// file the main window works on.
 bool is_active_database(const std::string& folder, const std::string& name, const std::string& active_folder,
                         const std::string& active_name);
+
+// How a database file stands to the active one (`active_name` in `active_folder`), for
+// DELETE SELECTED DATABASE, which refuses it unless `none`.
+enum class ActiveFileMatch {
+    none,
+    the_file,                // the active file itself, by any path (a link, a linked folder)
+    path_in_other_capitals,  // its whole path, folder included, is the active file's in other capitals
+};
+// The database `name` in `folder` against the active one. The paths compared are each
+// file's as written, as found on the disk and at the end of its links, with A to Z one with
+// a to z (same_file_name): on a system that ignores letter case but gives each spelling an
+// identity of its own (a FAT driver), "mine.zod.mdb" beside the active "MINE.ZOD.MDB", or in
+// its folder spelled in other capitals, is that file. A file of the active one's name in
+// another folder is another file.
+ActiveFileMatch active_file_match(const std::string& folder, const std::string& name,
+                                  const std::string& active_folder, const std::string& active_name);
 
 // The line a question to delete a table ends with, naming it and its file as found on the
 // disk: "It is the table Friends of the events database /home/me/Second.zod.mdb."

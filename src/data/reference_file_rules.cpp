@@ -18,7 +18,8 @@ namespace {
 // that changes which rows are delivered must keep the version-0 rows by another list (or
 // raise `rows_known_since` to 1, and the rows a version-0 file lacks are then named).
 const std::vector<ReferenceFileRule> kReferenceFileRules = {
-    {"option.mdb", 1, true,
+    // option.mdb 2: the similar-chart search's orb boxes' texts as typed, beside their numbers.
+    {"option.mdb", 2, true,
      {{"option_name", {}, {}, {}},
       {"options", {}, {}, {}},
       {"zodiac", {"Name"}, {}, {}},

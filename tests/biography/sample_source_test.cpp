@@ -126,10 +126,10 @@ TEST(SampleWindowFill, StopsAtAnInstantTheTablesDoNotServeNamingTheDateTheRunSer
         {"the period ends at 0h of 1 January, where the listing reached", {2451540.0, 2451546.5}, 2451544.5,
          2451540.5, 2451544.5, 2451545.0, 1, ""},
         {"the window's first sample before the tables", {2451542.0, 1e9}, nan, 2451547.5, 2451560.5, 2451544.5, -1,
-         "No planetary tables beyond this date: the biography ends here. The planetary tables serve the biography "
-         "from 6 January 2000 (Gregorian calendar) on."},
+         "The planetary tables begin after the start of the biography: it cannot start there. The planetary tables "
+         "serve the biography from 6 January 2000 (Gregorian calendar) on."},
         {"no tables to interpolate in", {1e300, -1e300}, nan, 2451547.5, 2451560.5, 2451544.5, -1,
-         "No planetary tables beyond this date: the biography ends here"},
+         "The planetary tables hold too few records to calculate from: the biography cannot start"},
     };
     for (const auto& run : runs) {
         Samples s;

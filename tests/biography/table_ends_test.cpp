@@ -42,6 +42,8 @@ namespace {
 using testing::RunFixture;
 
 constexpr char kStopped[] = "No planetary tables beyond this date: the biography ends here. ";
+// A run whose start lies before the first day the tables serve is told of their start.
+constexpr char kNotStarted[] = "The planetary tables begin after the start of the biography: it cannot start there. ";
 
 // The aspects sought: conjunction, sextile, square, trine and opposition, 6 degrees of
 // orb for every body.
@@ -496,7 +498,8 @@ TEST(BiographyTableEnds, ARunListsWholeEveryPeriodUpToTheDateItsMessageNamesAndN
         VELMORAK_OPEN_RUN(f);
         if (!f.open_tables()) VELMORAK_MISSING_TEST_DATA("outer3.mdb");
         run_case(f, c, c.start, c.end);
-        const std::string message = std::string(kStopped) + "The planetary tables serve the biography " +
+        const std::string message = std::string(c.at_end ? kStopped : kNotStarted) +
+                                    "The planetary tables serve the biography " +
                                     (c.at_end ? "up to " : "from ") + c.named + (c.at_end ? "." : " on.");
         EXPECT_EQ(last_message(f), message);
         ASSERT_FALSE(f.messages.empty());

@@ -228,13 +228,18 @@ void EventsDatabaseModel::create_table(const std::string& name) {
 bool EventsDatabaseModel::delete_database() {
     if (view_.sel_file.empty()) return false;
     // The database active when the window opened stays, whether or not it has tables: a file
-    // deleted while open would vanish under the program. Nothing is asked of it.
-    if (is_active_database(with_final_separator(view_.chosen_folder), view_.chosen_file, saved_.db_path,
-                           saved_.db_name)) {
+    // deleted while open would vanish under the program. Nothing is asked of it, nor of a
+    // path that is its path in other capitals, which a disk ignoring capitals takes for it.
+    const ActiveFileMatch active = active_file_match(with_final_separator(view_.chosen_folder), view_.chosen_file,
+                                                     saved_.db_path, saved_.db_name);
+    if (active != ActiveFileMatch::none) {
+        const std::string files = "The active database is " + with_final_separator(saved_.db_path) + saved_.db_name +
+                                  "; the database chosen is " + chosen_database();
         const std::string text =
-            "You cannot delete the active database, nor a file that may be it (its name in other capitals).\n\n"
-            "The active database is " + with_final_separator(saved_.db_path) + saved_.db_name +
-            "; the database chosen is " + chosen_database() + ".";
+            active == ActiveFileMatch::the_file
+                ? "You cannot delete the active database.\n\n" + files + ", the same file."
+                : "You cannot delete a database whose path is the active database's in other capitals: on a disk "
+                  "that ignores capitals it is the active database.\n\n" + files + ".";
         tell("CANNOT DELETE THIS DATABASE", text.c_str());
         return false;
     }

@@ -68,9 +68,10 @@ public:
     // table; the table list shows it, not chosen.
     void create_table(const std::string& name);
     // "DELETE SELECTED DATABASE", after a Yes to a question naming the file, of a file
-    // without tables; never a file that may be the database active when the window was
-    // opened (is_active_database), which is refused before anything is asked, naming the
-    // active database. True when the file was deleted (the file list must be read again).
+    // without tables; never the database active when the window was opened, by any path,
+    // nor its path in other capitals (active_file_match), which are refused before anything
+    // is asked, naming the active database. True when the file was deleted (the file list
+    // must be read again).
     bool delete_database();
     // "DELETE SELECTED TABLE": the table clicked last, after a Yes to a question naming it
     // and its file; never one of a file that may be the active database.

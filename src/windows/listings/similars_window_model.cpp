@@ -79,20 +79,29 @@ constexpr std::array<GroupField, 8> kGroups = {{
     {SimilarsGroup::similar, "similars_similar", &SimilarsChoices::similar},
 }};
 
+// Each orb box keeps its number in a whole-number field, as other programs read it, and
+// its text as typed (".9", "1.") in a text field beside it.
 struct OrbField {
     SimilarsOrbBox box;
     const char* field;
+    const char* typed_field;
     std::string SimilarsChoices::*member;
     bool minutes;
     const char* fallback;  // a field without a value
 };
 constexpr std::array<OrbField, 6> kOrbs = {{
-    {SimilarsOrbBox::similar_degs, "similars_similar_orb_degs", &SimilarsChoices::similar_orb_degs, false, "2"},
-    {SimilarsOrbBox::similar_mins, "similars_similar_orb_mins", &SimilarsChoices::similar_orb_mins, true, "0"},
-    {SimilarsOrbBox::angles_degs, "similars_angles_orb_degs", &SimilarsChoices::angles_orb_degs, false, "1"},
-    {SimilarsOrbBox::angles_mins, "similars_angles_orb_mins", &SimilarsChoices::angles_orb_mins, true, "0"},
-    {SimilarsOrbBox::elements_degs, "similars_orb_elements_degs", &SimilarsChoices::orb_elements_degs, false, "1"},
-    {SimilarsOrbBox::elements_mins, "similars_orb_elements_mins", &SimilarsChoices::orb_elements_mins, true, "0"},
+    {SimilarsOrbBox::similar_degs, "similars_similar_orb_degs", "similars_similar_orb_degs_text",
+     &SimilarsChoices::similar_orb_degs, false, "2"},
+    {SimilarsOrbBox::similar_mins, "similars_similar_orb_mins", "similars_similar_orb_mins_text",
+     &SimilarsChoices::similar_orb_mins, true, "0"},
+    {SimilarsOrbBox::angles_degs, "similars_angles_orb_degs", "similars_angles_orb_degs_text",
+     &SimilarsChoices::angles_orb_degs, false, "1"},
+    {SimilarsOrbBox::angles_mins, "similars_angles_orb_mins", "similars_angles_orb_mins_text",
+     &SimilarsChoices::angles_orb_mins, true, "0"},
+    {SimilarsOrbBox::elements_degs, "similars_orb_elements_degs", "similars_orb_elements_degs_text",
+     &SimilarsChoices::orb_elements_degs, false, "1"},
+    {SimilarsOrbBox::elements_mins, "similars_orb_elements_mins", "similars_orb_elements_mins_text",
+     &SimilarsChoices::orb_elements_mins, true, "0"},
 }};
 
 const GroupField& group_field(SimilarsGroup group) {
@@ -115,6 +124,14 @@ double number_of(const std::string& text) {
 }
 
 Message orb_error(const char* text) { return Message{"ORB ERROR", text, MessageIcon::None, MessageButtons::Ok}; }
+
+// What an orb box's text is stored as in its whole-number field: its number without the
+// fraction, letters and blanks 0.
+int stored_orb(const std::string& text) { return static_cast<int>(std::floor(number_of(text))); }
+
+bool in_range(const OrbField& o, double value) {
+    return o.minutes ? value >= 0.0 && value <= 59.0 : value >= 0.0 && value <= 9.0;
+}
 
 }  // namespace
 
@@ -140,7 +157,27 @@ void SimilarsWindowModel::load(const Field& field, const SimilarsDisplayInputs& 
         const db::Value value = field(name);
         return option_value_or_none(value, OptionReading::integer) ? value.as_text() : std::string(fallback);
     };
-    for (const OrbField& o : kOrbs) choices.*o.member = box_text(o.field, o.fallback);
+    // An option record of an earlier version holds no typed texts: the boxes show the numbers.
+    typed_texts_ = true;
+    for (const OrbField& o : kOrbs) {
+        std::string& text = choices.*o.member;
+        text = box_text(o.field, o.fallback);
+        if (!typed_texts_) continue;
+        db::Value typed;
+        try {
+            typed = field(o.typed_field);
+        } catch (const RuntimeError& error) {
+            if (error.number() != error_number::item_not_found) throw;
+            typed_texts_ = false;
+            continue;
+        }
+        // The text as typed, where it is still the number stored beside it (another program
+        // may have set the number alone) and a text the box takes.
+        if (!typed.is_text()) continue;
+        const std::string& typed_text = typed.as_text();
+        const std::optional<double> stored = option_value_or_none(field(o.field), OptionReading::integer);
+        if (stored && in_range(o, number_of(typed_text)) && stored_orb(typed_text) == *stored) text = typed_text;
+    }
     choices.similar_hits = box_text("similars_similar_hits", "5");
     similar_display(inputs);
 }
@@ -162,12 +199,11 @@ void SimilarsWindowModel::choose(SimilarsGroup group, std::int16_t code, const S
 std::optional<Message> SimilarsWindowModel::leave_orb_box(SimilarsOrbBox box, const std::string& text,
                                                           const SimilarsDisplayInputs& inputs) {
     const OrbField& o = orb_field(box);
-    const double value = number_of(text);
-    if (o.minutes ? (value < 0.0 || value > 59.0) : (value < 0.0 || value > 9.0))
+    if (!in_range(o, number_of(text)))
         return orb_error(o.minutes ? "Orb minutes must be between 0 and 59" : "Orb cannot be greater than 9 degrees");
     choices.*o.member = text;
-    // The field holds a whole number: letters and blanks read as 0.
-    store_(o.field, db::Value(static_cast<int>(std::floor(value))));
+    store_(o.field, db::Value(stored_orb(text)));
+    if (typed_texts_) store_(o.typed_field, db::Value(text));
     similar_display(inputs);
     return std::nullopt;
 }

@@ -59,8 +59,8 @@ public:
 
     explicit SimilarsWindowModel(Store store) : store_(std::move(store)) {}
 
-    // Load: every control from its field (a field without a value takes its default),
-    // then the panels.
+    // Load: every control from its field (a field without a value takes its default; an
+    // orb box its text as typed where that is still the number stored), then the panels.
     void load(const Field& field, const SimilarsDisplayInputs& inputs);
 
     // The panels, frames and boxes that suit the choices and options; unticks what it
@@ -73,8 +73,8 @@ public:
     void choose(SimilarsGroup group, std::int16_t code, const SimilarsDisplayInputs& inputs);
     std::int16_t chosen(SimilarsGroup group) const;
 
-    // An orb box left with this text: a refusal, or the number stored and the panels
-    // shown again.
+    // An orb box left with this text: a refusal, or the number (its whole degrees or
+    // minutes) and the text as typed stored, and the panels shown again.
     std::optional<Message> leave_orb_box(SimilarsOrbBox box, const std::string& text,
                                          const SimilarsDisplayInputs& inputs);
     // The minimum number of hits left with this text: a whole number is stored.
@@ -104,6 +104,9 @@ public:
     const SimilarsPanelView& panel(Panel p) const { return panels[static_cast<std::size_t>(p)]; }
 
 private:
+    // Whether the option record holds the orb boxes' texts as typed beside their numbers.
+    bool typed_texts_ = true;
+
     void world_view_rules(const SimilarsDisplayInputs& inputs);
     void comparison_rules();
     void untick_hidden();

@@ -102,10 +102,13 @@ FolderFileChooser::FolderFileChooser(std::vector<std::string> patterns, QWidget*
     layout->addWidget(file_caption_);
     layout->addWidget(list_, 2);
 
+    // The user moved the tree (a click, the keys): its row stays where it is, under the mouse.
+    // Scrolled while the press is handled, the tree would highlight the row the mouse is over
+    // then, another than the folder shown.
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (moving_tree_ || !current.isValid()) return;
-                set_folder(model_->filePath(current).toStdString());
+                go_to(model_->filePath(current).toStdString(), false);
             });
     // The tree reads folders in the background: once the shown folder's parents are
     // read, it is brought into view (reading the folder's own entries moves not its row).
@@ -145,12 +148,18 @@ void FolderFileChooser::set_captions(const QString& folder_caption, const QStrin
     file_caption_->setVisible(!file_caption.isEmpty());
 }
 
-bool FolderFileChooser::set_folder(const std::string& folder) {
+bool FolderFileChooser::set_folder(const std::string& folder) { return go_to(folder, true); }
+
+bool FolderFileChooser::go_to(const std::string& folder, bool move_tree) {
     std::error_code ec;
     if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return false;
     folder_ = normal_folder(folder);
     folder_box_->setText(QString::fromStdString(folder_));
-    show_in_tree();
+    if (move_tree) {
+        show_in_tree();
+    } else if (const QModelIndex index = model_->index(QString::fromStdString(folder_)); index.isValid()) {
+        tree_->expand(index);
+    }
     fill_list();
     Q_EMIT folder_changed(QString::fromStdString(folder_));
     return true;

@@ -66,6 +66,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Shows `folder` and lists its files; with `move_tree` the tree is brought to it (the
+    // program's move), else the tree's current row, which the user moved there, is opened.
+    bool go_to(const std::string& folder, bool move_tree);
     void fill_list();
     // Makes the folder shown the tree's current row, expanded, and brings it into view with the
     // names from their beginnings.

@@ -462,6 +462,66 @@ TEST(PredictivePrintInTheProgram, PrintsTheChosenChartsToOneDocumentAndLeavesThe
     EXPECT_NE(p.predictive_options.transit_place_text.find("2024"), std::string::npos);
 }
 
+// The start date's boxes as a user types them by keys and leaves them by Tab: every day a
+// month may have passes the day box and every month the month box, with no word and the
+// focus going on; a day past 31 or a month past 12 is refused in its own box's words, the
+// focus kept in the box.
+TEST(PredictivePrintInTheProgram, TheStartDateBoxesTakeEveryDayAndMonthTypedByKeys) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    test::ShellInDataFolder running("velmorak_predictive_keys_");
+    Shell& shell = running.shell;
+    shell.start();
+    settle();
+    put_london_birth_with_epoch(running.program.chart_slots);
+    shell.run_tool_command(*find_tool_command("print_predictive_charts"));
+    settle();
+    PredictivePrintWindow& window = shell.biography_windows().predictive_print_window();
+    ASSERT_TRUE(window.isVisible());
+    QApplication::setActiveWindow(&window);
+    const struct {
+        const char* box;
+        const char* typed;
+        const char* refusal;  // nullptr: taken
+    } cases[] = {
+        {"start_day", "1", nullptr},
+        {"start_day", "12", nullptr},
+        {"start_day", "13", nullptr},
+        {"start_day", "29", nullptr},
+        {"start_day", "31", nullptr},
+        {"start_day", "32", "Invalid number of days - Valid Range 1 to 31"},
+        {"start_day", "0", "Invalid number of days - Valid Range 1 to 31"},
+        {"start_month", "12", nullptr},
+        {"start_month", "13", "Invalid month - Valid Range 1 to 12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+        QLineEdit* box = window.box(c.box);
+        box->setFocus();
+        settle();
+        box->selectAll();
+        QTest::keyClicks(box, c.typed);
+        running.messages.clear();
+        QTest::keyClick(box, Qt::Key_Tab);
+        settle();
+        EXPECT_EQ(box->text().toStdString(), c.typed);
+        if (c.refusal == nullptr) {
+            EXPECT_TRUE(running.messages.empty()) << running.messages.last().text;
+            EXPECT_FALSE(box->hasFocus()) << "the focus goes on";
+        } else {
+            ASSERT_EQ(running.messages.shown().size(), 1u);
+            EXPECT_EQ(running.messages.last().text, c.refusal);
+            EXPECT_TRUE(box->hasFocus()) << "the box takes the focus back";
+            // Corrected, as the user must before leaving the box.
+            box->selectAll();
+            QTest::keyClicks(box, "1");
+            QTest::keyClick(box, Qt::Key_Tab);
+            settle();
+        }
+    }
+    window.cancel();
+    settle();
+}
+
 // How a look-up is answered: by the place window (a double-click on the first place it
 // finds) or by the atlas (UPDATE on the first city it finds), or cancelled.
 enum class LookUp { place_window, atlas, cancelled };

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <span>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace velmorak {
@@ -94,6 +97,51 @@ TEST(AnalysisWindowModel, CountsTheEventsAddedAndATableAddedTwiceStaysOnce) {
     EXPECT_EQ(f.model->count_text(), " 3");
     f.add("children");
     EXPECT_EQ(f.model->count_text(), " 5");
+}
+
+// An event with every one of its 28 fields filled, each with a value of its own, added by
+// ADD TABLE TO DATABASE: each of the four tables holds one row whose 28 event columns are
+// the event's fields, its daylight saving and clock time among them, and no position.
+TEST(AnalysisWindowModel, EachTableHoldsEveryFieldOfTheEventAdded) {
+    AnalysisModelFixture f;
+    const char* const values[28] = {"Birth", "2",   "Dr",  "Quist", "Ada", "Örebro", "59", "N",   "16", "12",
+                                    "15",    "E",   "7",   "30",    "14",  "3",      "1921", "G", "10", "45",
+                                    "33",    "250", "CET", "L",     "15",  "W",      "8",  "1.5"};
+    {
+        auto events = db::Database::open((f.folder / "family.zod.mdb").string());
+        db::TableDef def{"whole", {}, {{"Name_Event", "F_surname;F_firstname;F_event;[f_version]", true, true}}};
+        for (const db::FieldDef& field : analysis_event_fields()) def.fields.push_back(field);
+        events->create_table(def);
+        auto rs = events->open_table("whole");
+        rs->add_new();
+        for (std::size_t k = 0; k < 28; ++k) rs->set(analysis_event_fields()[k].name, values[k]);
+        rs->update();
+        events->close();
+    }
+    f.messages.answer_next(MessageAnswer::Yes);
+    ASSERT_TRUE(f.model->clear());
+    f.add("whole");
+    EXPECT_EQ(f.model->count_text(), " 1");
+
+    auto database = db::Database::open(find_analysis_database(f.folder)->string());
+    for (const db::TableDef& table : analysis_table_defs()) {
+        SCOPED_TRACE(table.name);
+        std::vector<std::string> fields;
+        for (const db::FieldDef& field : table.fields) fields.push_back(field.name);
+        std::vector<std::vector<db::Value>> rows;
+        database->open_table(table.name)->read_all("", fields, [&](std::span<const db::Value> row) {
+            rows.emplace_back(row.begin(), row.end());
+        });
+        ASSERT_EQ(rows.size(), 1u);
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            const db::Value& value = rows[0][k];
+            if (k < 28) {
+                EXPECT_EQ(value.is_null() ? std::string("(no value)") : value.as_text(), values[k]) << fields[k];
+            } else {
+                EXPECT_TRUE(value.is_null()) << fields[k];
+            }
+        }
+    }
 }
 
 TEST(AnalysisWindowModel, ACancelledAddOrAFileThatIsNoDatabaseChangesNothing) {

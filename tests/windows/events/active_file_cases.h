@@ -1,11 +1,14 @@
 #pragma once
-// The files that the guard of the active events database (DELETE TABLE in SELECT and in
-// ORGANISE EVENTS, DELETE SELECTED DATABASE) must take for the active one, and those it must
-// not: one table of cases for both windows. Two files whose names differ in capitals alone
-// ("Mine.zod.mdb" and "mine.zod.mdb") stand in for a system that ignores letter case yet
-// gives each spelling an identity of its own; the active one may be remembered in capitals
+// The files that the guards of the active events database must take for the active one,
+// and those they must not: one table of cases for both windows. DELETE TABLE (SELECT and
+// ORGANISE EVENTS) refuses every file of the active one's name, in any folder; DELETE
+// SELECTED DATABASE only the active file itself and its whole path in other capitals. Two
+// files whose names differ in capitals alone ("Mine.zod.mdb" and "mine.zod.mdb", the folders
+// "guard" and "GUARD") stand in for a system that ignores letter case yet gives each
+// spelling an identity of its own; the active one may be remembered in capitals
 // ("MINE.ZOD.MDB", as an older option record holds it).
 
+#include "data/event_tables.h"
 #include "data/events_fixture.h"
 
 #include <gtest/gtest.h>
@@ -17,36 +20,45 @@ namespace velmorak::test {
 
 struct ActiveFileCase {
     const char* active;  // the active database's file name, in the folder of the cases
-    const char* where;   // the folder, under that one, of the file whose table is deleted
+    const char* where;   // the folder, from that one, of the file whose table is deleted
     const char* file;
-    bool refused;
+    bool refused;             // by DELETE TABLE
+    ActiveFileMatch as_file;  // by DELETE SELECTED DATABASE unless none
 };
+
+constexpr ActiveFileMatch kNone = ActiveFileMatch::none, kTheFile = ActiveFileMatch::the_file,
+                          kOtherCapitals = ActiveFileMatch::path_in_other_capitals;
 
 // Every file of the cases holds the table "Spare"; those not refused lose it, once each.
 inline constexpr ActiveFileCase kActiveFileCases[] = {
-    {"Mine.zod.mdb", "", "Mine.zod.mdb", true},
-    {"MINE.ZOD.MDB", "", "Mine.zod.mdb", true},
-    {"MINE.ZOD.MDB", "", "mine.zod.mdb", true},       // the active name in other capitals
-    {"Mine.zod.mdb", "", "mine.zod.mdb", true},
-    {"Mine.zod.mdb", "copy/", "MINE.zod.mdb", true},  // in another folder
-    {"Mine.zod.mdb", "copy/", "Mine.zod.mdb", true},
-    {"MINE.ZOD.MDB", "link/", "mine.zod.mdb", true},  // through a linked folder
-    {"MINE.ZOD.MDB", "", "Link.zod.mdb", true},       // a link to a file of the active name
-    {"Link.zod.mdb", "", "Mine.zod.mdb", true},       // the active one named by such a link
-    {"Café.zod.mdb", "", "Café.zod.mdb", true},
-    {"Mine.zod.mdb", "", "Other.zod.mdb", false},
+    {"Mine.zod.mdb", "", "Mine.zod.mdb", true, kTheFile},
+    {"MINE.ZOD.MDB", "", "Mine.zod.mdb", true, kTheFile},
+    {"MINE.ZOD.MDB", "", "mine.zod.mdb", true, kOtherCapitals},  // the active name in other capitals
+    {"Mine.zod.mdb", "", "mine.zod.mdb", true, kOtherCapitals},
+    {"Mine.zod.mdb", "../GUARD/", "Mine.zod.mdb", true, kOtherCapitals},  // its folder in other capitals
+    {"Mine.zod.mdb", "copy/", "MINE.zod.mdb", true, kNone},  // in another folder
+    {"Mine.zod.mdb", "copy/", "Mine.zod.mdb", true, kNone},
+    {"MINE.ZOD.MDB", "link/", "mine.zod.mdb", true, kOtherCapitals},  // through a linked folder
+    {"Mine.zod.mdb", "link/", "Mine.zod.mdb", true, kTheFile},
+    {"MINE.ZOD.MDB", "", "Link.zod.mdb", true, kOtherCapitals},  // a link to a file of the active name
+    {"Link.zod.mdb", "", "Mine.zod.mdb", true, kOtherCapitals},  // the active one named by such a link
+    {"Link.zod.mdb", "", "mine.zod.mdb", true, kTheFile},
+    {"Café.zod.mdb", "", "Café.zod.mdb", true, kTheFile},
+    {"Mine.zod.mdb", "", "Other.zod.mdb", false, kNone},
     // É and é are two letters, as NEW DATABASE and SQLite take them.
-    {"Café.zod.mdb", "", "CAFÉ.zod.mdb", false},
+    {"Café.zod.mdb", "", "CAFÉ.zod.mdb", false, kNone},
 };
 
 // Makes the files of the cases in `folder` (ending in the separator): each named file with
 // the table "Spare", "link/" a link to the folder itself, "Link.zod.mdb" a link to
-// "mine.zod.mdb", and "empty/mINE.zod.mdb" a file of the active name without tables.
+// "mine.zod.mdb", "../GUARD/Mine.zod.mdb" beside the folder, and "empty/mINE.zod.mdb" a file
+// of the active name without tables.
 inline void make_active_file_cases(const std::string& folder) {
     namespace fs = std::filesystem;
     fs::create_directories(folder + "copy");
     fs::create_directories(folder + "made");
     fs::create_directories(folder + "empty");
+    fs::create_directories(folder + "../GUARD");
     // Each made elsewhere and moved there: the layer would open a file beside it whose name
     // differs in capitals alone.
     const auto make = [&](const std::string& where, const std::string& name, bool with_table) {
@@ -57,6 +69,7 @@ inline void make_active_file_cases(const std::string& folder) {
     };
     for (const char* name : {"Mine.zod.mdb", "mine.zod.mdb", "Other.zod.mdb", "Café.zod.mdb", "CAFÉ.zod.mdb"})
         make("", name, true);
+    make("../GUARD/", "Mine.zod.mdb", true);
     make("copy/", "MINE.zod.mdb", true);
     make("copy/", "Mine.zod.mdb", true);
     make("empty/", "mINE.zod.mdb", false);

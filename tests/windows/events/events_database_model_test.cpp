@@ -314,29 +314,39 @@ TEST_F(DatabaseWindow, ANewDatabaseWithoutRoomToBeMadeWholeIsToldAsThatAndLeaves
 // The database that was active when the window opened is never deleted, even when it
 // holds no table yet (it was made and the window opened before its first table): refused
 // before anything is asked, in words of its own naming the active database, not as a file
-// with tables. So is a tableless file of the active name in other capitals.
+// with tables. So is a tableless file beside it of its name in other capitals.
 TEST_F(DatabaseWindow, TheDatabaseActiveAtTheOpeningIsNeverDeletedEvenWithoutTables) {
-    const std::string other_capitals = folder.folder() + "caps/";
-    fs::create_directories(other_capitals);
     make_events_database(folder.folder() + "Fresh.zod.mdb", {});
-    make_events_database(other_capitals + "FRESH.zod.mdb", {});
+    // Made elsewhere and moved beside it: the layer takes a name in other capitals for the file.
+    fs::create_directories(folder.folder() + "made");
+    make_events_database(folder.folder() + "made/FRESH.zod.mdb", {}).reset();
+    fs::rename(folder.folder() + "made/FRESH.zod.mdb", folder.folder() + "FRESH.zod.mdb");
     saved = {"Fresh.zod.mdb", folder.folder(), "", "Place_Name"};
-    for (const std::string& in : {folder.folder(), other_capitals}) {
-        const std::string file = in == folder.folder() ? "Fresh.zod.mdb" : "FRESH.zod.mdb";
-        SCOPED_TRACE(in + file);
+    const struct {
+        const char* file;
+        const char* words;
+        const char* ending;
+    } cases[] = {
+        {"Fresh.zod.mdb", "You cannot delete the active database.", ", the same file."},
+        {"FRESH.zod.mdb",
+         "You cannot delete a database whose path is the active database's in other capitals: on a disk that ignores "
+         "capitals it is the active database.",
+         "."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
         model.open();
-        model.folder_changed(in);
-        model.choose_database(file);
+        model.choose_database(c.file);
         EXPECT_TRUE(model.view().tables.empty());
         w.messages.clear();
+        w.messages.answer_next(MessageAnswer::Yes);
         EXPECT_FALSE(model.delete_database());
         ASSERT_EQ(w.messages.shown().size(), 1u) << "nothing asked";
         EXPECT_EQ(w.messages.last().title, "CANNOT DELETE THIS DATABASE");
-        EXPECT_EQ(w.messages.last().text,
-                  "You cannot delete the active database, nor a file that may be it (its name in other capitals).\n\n"
-                  "The active database is " + folder.folder() + "Fresh.zod.mdb; the database chosen is " + in + file +
-                      ".");
-        EXPECT_TRUE(fs::exists(in + file));
+        EXPECT_EQ(w.messages.last().text, std::string(c.words) + "\n\nThe active database is " + folder.folder() +
+                                              "Fresh.zod.mdb; the database chosen is " + folder.folder() + c.file +
+                                              c.ending);
+        EXPECT_TRUE(fs::exists(folder.folder() + c.file));
     }
 }
 
@@ -384,13 +394,32 @@ TEST_F(DatabaseWindow, DeletionKeepsTheActiveDatabaseAndAskedTablesFirst) {
 // The database active when the window opened keeps its tables, erring toward refusal: the
 // file itself by any path, and any file whose name is the active one's in any letter case
 // that NEW DATABASE takes for one (A to Z), in any folder, named so or by a link; the active
-// name may be remembered in capitals. A tableless file of such a name is not deleted either.
-TEST_F(DatabaseWindow, EveryFileThatMayBeTheActiveOneKeepsItsTablesAndItself) {
+// name may be remembered in capitals. DELETE SELECTED DATABASE refuses the active file itself
+// and a whole path that is its path in other capitals, each in words of its own, and asks of
+// every other file: a file of the active name in another folder, without tables, is deleted.
+TEST_F(DatabaseWindow, EveryFileThatMayBeTheActiveOneKeepsItsTablesAndOnlyTheActiveFileItself) {
     test::for_each_active_file_case(folder.folder(), saved, [&](const test::ActiveFileCase& c, const std::string& in) {
         model.folder_changed(in + c.where);
         model.choose_database(c.file);
         model.choose_table("Spare");
         ASSERT_EQ(model.view().sel_table, "SPARE");
+        w.messages.clear();
+        w.messages.answer_next(MessageAnswer::No);
+        EXPECT_FALSE(model.delete_database());
+        ASSERT_EQ(w.messages.shown().size(), 1u);
+        const std::string files = "The active database is " + in + c.active + "; the database chosen is " + in +
+                                  c.where + c.file;
+        if (c.as_file == ActiveFileMatch::none) {
+            EXPECT_EQ(w.messages.last().title, "DELETE DATABASE?");
+        } else {
+            EXPECT_EQ(w.messages.last().title, "CANNOT DELETE THIS DATABASE");
+            EXPECT_EQ(w.messages.last().text,
+                      c.as_file == ActiveFileMatch::the_file
+                          ? "You cannot delete the active database.\n\n" + files + ", the same file."
+                          : "You cannot delete a database whose path is the active database's in other capitals: on "
+                            "a disk that ignores capitals it is the active database.\n\n" + files + ".");
+        }
+        model.choose_table("Spare");
         w.messages.clear();
         model.delete_table();
         ASSERT_FALSE(w.messages.empty());
@@ -400,9 +429,12 @@ TEST_F(DatabaseWindow, EveryFileThatMayBeTheActiveOneKeepsItsTablesAndItself) {
     saved.db_name = "MINE.ZOD.MDB";
     model.folder_changed(saved.db_path + "empty");
     model.choose_database("mINE.zod.mdb");
-    EXPECT_FALSE(model.delete_database());
-    EXPECT_EQ(w.messages.last().title, "CANNOT DELETE THIS DATABASE") << "a file without tables";
-    EXPECT_TRUE(fs::exists(saved.db_path + "empty/mINE.zod.mdb"));
+    w.messages.clear();
+    w.messages.answer_next(MessageAnswer::Yes);
+    EXPECT_TRUE(model.delete_database());
+    EXPECT_EQ(w.messages.last().title, "DELETE DATABASE?");
+    EXPECT_FALSE(fs::exists(saved.db_path + "empty/mINE.zod.mdb")) << "a file without tables in another folder";
+    EXPECT_TRUE(fs::exists(saved.db_path + "Mine.zod.mdb"));
 }
 
 TEST_F(DatabaseWindow, ExitGoesBackToTheSavedTableAndCancelIsHiddenWithoutOne) {

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace velmorak {
@@ -507,13 +508,15 @@ TEST(ListHighlight, SelectKeepsTheActiveTableAfterAFileThatDoesNotOpenWasChosen)
     }
 }
 
-// The active database, and a file of its name in other capitals in another folder (without
-// tables, so that nothing but its name keeps it), highlighted by Home and Down in SELECT's file
-// list after a file without tables was clicked (Third.zod.mdb beside the active one, Spare.zod.mdb
-// beside the other): DELETE SELECTED DATABASE, pressed by the keys once they rest or at once,
-// is refused in one message naming the active database and the one chosen, though a Yes waits
-// for any question; nothing is deleted, and the file clicked before stays byte for byte.
-TEST(ListHighlight, SelectRefusesToDeleteTheActiveDatabaseOrAFileOfItsNameInOtherCapitalsTheKeysHighlighted) {
+// The active database, a file beside it of its name in other capitals, and a file of its very
+// name in another folder (each without tables, so that nothing but its path keeps it),
+// highlighted by Home and Down in SELECT's file list after a file without tables was clicked
+// (Third.zod.mdb beside the active one, Spare.zod.mdb in the other folder): DELETE SELECTED
+// DATABASE, pressed by the keys once they rest or at once, refuses the first two in one message
+// naming the active database and the one chosen, in words that say which it is, though a Yes
+// waits for any question, and deletes nothing; the file in the other folder is another
+// database: asked of, and deleted after the Yes. The file clicked before stays byte for byte.
+TEST(ListHighlight, SelectRefusesToDeleteOnlyTheActiveDatabaseOrItsPathInOtherCapitalsTheKeysHighlighted) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     RunningEventTools r;
     SecondAndThird files(r);
@@ -524,22 +527,40 @@ TEST(ListHighlight, SelectRefusesToDeleteTheActiveDatabaseOrAFileOfItsNameInOthe
     std::string other_stem = QString::fromStdString(stem).toUpper().toStdString();
     if (other_stem == stem) other_stem = QString::fromStdString(stem).toLower().toStdString();
     ASSERT_NE(other_stem, stem);
-    const std::string capitals = events.db_path + "capitals/";
+    const std::string other_capitals = other_stem + ".zod.mdb";
+    const std::string elsewhere = events.db_path + "elsewhere/";
+    const std::string made = events.db_path + "made/";
+    const std::string same_file = "You cannot delete the active database.";
+    const std::string same_path =
+        "You cannot delete a database whose path is the active database's in other capitals: on a disk that "
+        "ignores capitals it is the active database.";
     const struct {
         std::string folder;
         std::string file;     // highlighted by the keys
         std::string clicked;  // a file without tables, clicked first
-    } cases[] = {{events.db_path, active_name, "Third.zod.mdb"},
-                 {capitals, other_stem + ".zod.mdb", "Spare.zod.mdb"}};
+        std::string refusal;  // "": asked and deleted
+        std::string ending;
+    } cases[] = {{events.db_path, active_name, "Third.zod.mdb", same_file, ", the same file."},
+                 {events.db_path, other_capitals, "Third.zod.mdb", same_path, "."},
+                 {elsewhere, active_name, "Spare.zod.mdb", "", ""}};
     for (const auto& c : cases) for (const bool at_once : kAtOnce) {
         SCOPED_TRACE(c.folder + c.file + ", " + when(at_once));
         files.make();
-        fs::remove_all(capitals);
-        fs::create_directories(capitals);
+        for (const std::string& folder : {elsewhere, made}) {
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+        }
+        // Each made elsewhere and moved into place: the layer takes a name in other capitals
+        // beside a file for that file.
         for (const std::string& file : {c.file, c.clicked})
-            if (!fs::exists(c.folder + file)) test::make_events_database(c.folder + file, {}).reset();
+            if (!fs::exists(c.folder + file)) {
+                test::make_events_database(made + file, {}).reset();
+                fs::rename(made + file, c.folder + file);
+            }
+        const auto remove_beside = qScopeGuard([&] { fs::remove(events.db_path + other_capitals); });
         const std::string file_bytes = SecondAndThird::bytes_of(c.folder + c.file);
         const std::string clicked_bytes = SecondAndThird::bytes_of(c.folder + c.clicked);
+        const std::string active_bytes = SecondAndThird::bytes_of(active);
 
         press(r.main_button("open_db"));
         EventsDatabaseWindow& select = r.shell.events_database_window();
@@ -564,15 +585,20 @@ TEST(ListHighlight, SelectRefusesToDeleteTheActiveDatabaseOrAFileOfItsNameInOthe
         QTest::keyClick(delete_database, Qt::Key_Space);
         settle();
         ASSERT_EQ(r.messages.shown().size(), 1u) << test::all_told(r.messages);
-        EXPECT_EQ(r.messages.last().title, "CANNOT DELETE THIS DATABASE");
-        EXPECT_EQ(r.messages.last().text,
-                  "You cannot delete the active database, nor a file that may be it (its name in other capitals).\n\n"
-                  "The active database is " + active + "; the database chosen is " + c.folder + c.file + ".");
+        if (c.refusal.empty()) {
+            EXPECT_EQ(r.messages.last().title, "DELETE DATABASE?");
+            EXPECT_FALSE(fs::exists(c.folder + c.file)) << "another database, of the active one's name";
+            EXPECT_EQ(select.chooser().files(), std::vector<std::string>{c.clicked});
+        } else {
+            EXPECT_EQ(r.messages.last().title, "CANNOT DELETE THIS DATABASE");
+            EXPECT_EQ(r.messages.last().text, c.refusal + "\n\nThe active database is " + active +
+                                                  "; the database chosen is " + c.folder + c.file + c.ending);
+            EXPECT_TRUE(SecondAndThird::bytes_of(c.folder + c.file) == file_bytes);
+            EXPECT_EQ(events.db_path + events.db_name, c.folder + c.file) << "the highlighted file is the chosen one";
+        }
         EXPECT_TRUE(select.isVisible());
-        EXPECT_TRUE(SecondAndThird::bytes_of(c.folder + c.file) == file_bytes);
         EXPECT_TRUE(SecondAndThird::bytes_of(c.folder + c.clicked) == clicked_bytes);
-        EXPECT_EQ(events.db_path + events.db_name, c.folder == capitals ? c.folder + c.file : active)
-            << "the highlighted file is the chosen one";
+        EXPECT_TRUE(SecondAndThird::bytes_of(active) == active_bytes);
         press(select.button("cancel"));
         EXPECT_EQ(events.events_database->path(), active);
     }

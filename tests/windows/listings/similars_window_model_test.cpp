@@ -4,8 +4,12 @@
 
 #include "windows/listings/similars_window_model.h"
 
+#include "platform/runtime_error.h"
+#include "windows/shell/shell_fixture.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace velmorak {
@@ -63,6 +67,7 @@ TEST_F(SimilarsModel, EveryChoiceIsStoredAtOnceAndAFreshWindowReadsItBack) {
     EXPECT_EQ(record.at("similars_epoch").as_long(), 3);
     EXPECT_EQ(record.at("similars_similar_orb_degs").as_long(), 9);
     EXPECT_EQ(record.at("similars_orb_elements_degs").as_long(), 0);  // letters read as 0
+    EXPECT_EQ(record.at("similars_orb_elements_degs_text").as_text(), "x");  // kept as typed
     EXPECT_EQ(record.at("similars_similar_hits").as_long(), 12);
 
     SimilarsWindowModel fresh{[](std::string_view, const db::Value&) {}};
@@ -73,7 +78,7 @@ TEST_F(SimilarsModel, EveryChoiceIsStoredAtOnceAndAFreshWindowReadsItBack) {
               std::vector<std::int16_t>({6, 3, 5, 4, 2, 2, 2, 2}));
     EXPECT_EQ(r.similar_orb_degs, "9");
     EXPECT_EQ(r.angles_orb_mins, "59");
-    EXPECT_EQ(r.orb_elements_degs, "0");
+    EXPECT_EQ(r.orb_elements_degs, "x");
     EXPECT_EQ(r.similar_hits, "12");
     EXPECT_EQ(r.aspect_set, "Major");
     // Fields without a value take the option record's defaults.
@@ -91,6 +96,68 @@ TEST_F(SimilarsModel, EveryChoiceIsStoredAtOnceAndAFreshWindowReadsItBack) {
     EXPECT_EQ(unknown.chosen(SimilarsGroup::comparison), 6);
     EXPECT_EQ(unknown.frame_on_view, 0);
     for (const SimilarsPanelView& p : unknown.panels) EXPECT_FALSE(p.visible);
+}
+
+// Each orb box typed, the program's options closed and read again from the data folder's
+// option record, as a restart reads them: every box shows its text as typed, and the search
+// takes the fraction it holds; the record keeps the box's whole number where other programs
+// read the orb. A number another program set alone is shown as that number.
+TEST(SimilarsOrbs, EveryOrbBoxShowsItsTextAsTypedAfterARestart) {
+    VELMORAK_NEED_TEST_DATA("option.mdb");
+    test::test_application();
+    test::TestDataFolder folder("velmorak_similars_orbs_");
+    SimilarsDisplayInputs inputs;
+    // The program's options read from the folder, the window's model loaded from them.
+    const auto restarted = [&](const std::function<void(SimilarsWindowModel&, Program&)>& use) {
+        RecordingMessages messages;
+        Program program{messages, folder.path().string()};
+        test::read_option_database(program, messages, folder.path().string());
+        EXPECT_TRUE(messages.empty()) << messages.last().text;
+        SimilarsWindowModel model{
+            [&](std::string_view field, const db::Value& value) { program.chart_options.store(field, value); }};
+        model.load([&](std::string_view field) { return program.chart_options.field(field); }, inputs);
+        use(model, program);
+    };
+    const struct {
+        SimilarsOrbBox box;
+        const char* typed;
+        long stored;  // the whole number of the box's field
+    } boxes[] = {
+        {SimilarsOrbBox::similar_degs, ".9", 0}, {SimilarsOrbBox::similar_mins, "1.", 1},
+        {SimilarsOrbBox::angles_degs, "7", 7},   {SimilarsOrbBox::angles_mins, " 5", 5},
+        {SimilarsOrbBox::elements_degs, "x", 0}, {SimilarsOrbBox::elements_mins, "30", 30},
+    };
+    restarted([&](SimilarsWindowModel& model, Program&) {
+        for (const auto& b : boxes) EXPECT_FALSE(model.leave_orb_box(b.box, b.typed, inputs)) << b.typed;
+    });
+    restarted([&](SimilarsWindowModel& model, Program& program) {
+        for (const auto& b : boxes) {
+            EXPECT_EQ(model.orb_text(b.box), b.typed);
+            EXPECT_EQ(program.chart_options.field(similars_field(b.box)).as_long(), b.stored) << b.typed;
+        }
+        EXPECT_FLOAT_EQ(orb_from_texts(model.choices.similar_orb_degs, model.choices.similar_orb_mins),
+                        0.9f + 1.0f / 60.0f);
+        program.chart_options.store(similars_field(SimilarsOrbBox::similar_degs), db::Value(3));
+    });
+    restarted([&](SimilarsWindowModel& model, Program&) {
+        EXPECT_EQ(model.choices.similar_orb_degs, "3") << "the number another program set";
+        EXPECT_EQ(model.choices.similar_orb_mins, "1.");
+    });
+}
+
+// An option record of an earlier version, without the orb boxes' texts: the boxes show
+// the numbers, and a box left stores its number alone.
+TEST_F(SimilarsModel, ARecordWithoutTheTypedTextsShowsAndStoresTheNumbers) {
+    record["similars_similar_orb_degs"] = db::Value(4);
+    const SimilarsWindowModel::Field earlier = [this](std::string_view name) {
+        if (name.ends_with("_text")) throw RuntimeError(error_number::item_not_found, "Item not found in this collection.");
+        return field()(name);
+    };
+    model.load(earlier, inputs);
+    EXPECT_EQ(model.choices.similar_orb_degs, "4");
+    EXPECT_FALSE(model.leave_orb_box(SimilarsOrbBox::similar_degs, ".5", inputs));
+    EXPECT_EQ(record.at("similars_similar_orb_degs").as_long(), 0);
+    EXPECT_EQ(record.count("similars_similar_orb_degs_text"), 0u);
 }
 
 // A field another program set to a value no window stores (a text where a number goes, a

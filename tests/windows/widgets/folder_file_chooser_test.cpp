@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -174,6 +175,50 @@ TEST(FolderFileChooser, AFolderMadeInTheFolderShownIsWholeInTheTreeOnceTheTreeHa
     EXPECT_GE(shown.tree->columnWidth(0), shown.tree->fontMetrics().horizontalAdvance(name));
     const std::string cut = shown.cut();
     EXPECT_TRUE(cut.empty()) << cut;
+}
+
+// A click on a folder in the tree, the folder shown in the middle of its rows, goes to the
+// folder clicked and highlights it, where it stands under the mouse: the tree does not scroll
+// while it handles the press, which would leave the highlight on the folder that came under
+// the mouse instead, nor once the tree has read the folder clicked.
+TEST(FolderFileChooser, AFolderClickedIsTheFolderShownAndTheOneHighlightedWhereItStands) {
+    test::test_application();
+    const std::filesystem::path root = test::scratch_folder("velmorak_chooser_", "clicked");
+    for (int n = 10; n < 50; ++n) std::filesystem::create_directories(root / ("Folder " + std::to_string(n)));
+    SqueezedChooser shown(root / "Folder 30");
+    ASSERT_TRUE(shown.read(root, 1));
+    settle();
+    for (const char* clicked : {"Folder 31", "Folder 27", "Folder 33"}) {
+        SCOPED_TRACE(clicked);
+        const std::filesystem::path folder = root / clicked;
+        const QModelIndex row = shown.model->index(QString::fromStdString(folder.string()));
+        ASSERT_TRUE(row.isValid());
+        const QRect before = shown.tree->visualRect(row);
+        // On the folder's icon, at the start of its name.
+        const QPoint at(before.left() + shown.tree->iconSize().width() / 2 + 2, before.center().y());
+        ASSERT_TRUE(shown.tree->viewport()->rect().contains(at) && before.top() >= 0 &&
+                    before.bottom() < shown.tree->viewport()->height())
+            << "the folder to click is in view: " << before.x() << ", " << before.y() << " in "
+            << shown.tree->viewport()->width() << " x " << shown.tree->viewport()->height();
+        QTest::mouseClick(shown.tree->viewport(), Qt::LeftButton, {}, at);
+        settle();
+        const auto highlighted = [&] {
+            std::string names;
+            for (const QModelIndex& index : shown.tree->selectionModel()->selectedRows())
+                names += (names.empty() ? "" : ", ") + shown.model->fileName(index).toStdString();
+            return names;
+        };
+        EXPECT_EQ(shown.chooser->folder(), folder.string());
+        EXPECT_EQ(shown.chooser->folder_box()->text().toStdString(), folder.string());
+        EXPECT_EQ(shown.tree->currentIndex(), row);
+        EXPECT_EQ(highlighted(), clicked);
+        EXPECT_EQ(shown.tree->indexAt(at), row) << "the folder clicked moved from under the mouse";
+        // The tree reads the folder clicked, as it opens it.
+        ASSERT_TRUE(shown.read(folder, 1));
+        settle();
+        EXPECT_EQ(highlighted(), clicked) << "once the folder clicked is read";
+        EXPECT_EQ(shown.tree->currentIndex(), row);
+    }
 }
 
 // Another program makes a folder beside the folder shown, which has no folders of its own, then
