@@ -214,7 +214,8 @@ void EventsDatabaseWindow::refresh() {
     button("del_table")->setVisible(v.del_table);
     frame_database_->setVisible(v.frame_database);
     frame_table_->setVisible(v.frame_table);
-    button("cancel")->setVisible(v.cancel);
+    button("cancel")->setToolTip(v.saved_pair ? "Leave, going back to the table that was active before"
+                                               : "Leave, going back to the main window without an events database");
     QStringList tables;
     for (const std::string& t : v.tables) tables << q_events_database(t);
     table_choice_->show(tables, v.chosen_table);

@@ -1,7 +1,8 @@
 // The running program where its files cannot grow: option.mdb refusing every write (a
 // file-size limit, `ulimit -f`, or a disk that filled after the start), and a start that could
 // not make its default events database. Choices made in SELECT, ORGANISE EVENTS and the main
-// window are told once as not remembered and stand while the program runs.
+// window are told once as not remembered and stand while the program runs; SELECT always has a
+// way back to the main window.
 
 #include "running_events.h"
 
@@ -177,6 +178,48 @@ TEST(NoRoomForOptions, SelectOnADiskThatFilledAfterTheStartTellsOnceAndGoesOn) {
     kept_tmpdir.empty() ? ::unsetenv("TMPDIR") : ::setenv("TMPDIR", kept_tmpdir.c_str(), 1);
     ::umount(disk.c_str());
     fs::remove_all(disk);
+}
+
+// A start under a file-size limit of 16 KB, which cannot make the default events database and
+// goes on without one; SELECT, where CREATE DATABASE, its name typed by keys, finds no room
+// either (8 KB). Escape leads back to the main window, still without an events database, and
+// nothing ends the program. SELECT shows EXIT though there is no database and table to go back
+// to: it hid EXIT, refused the close box and could not be left but by OPEN SELECTED TABLE.
+TEST(NoRoomForOptions, SelectWithoutAnEventsDatabaseToGoBackToIsLeftByEscape) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    test::ShellInDataFolder s("velmorak_no_events_file_");
+    test::in_process_with_file_size_limit(16 << 10, [&] {
+        s.shell.start();
+        settle();
+    });
+    ASSERT_FALSE(s.program.events.events_database) << "the start made its default database";
+    MainWindow& main = s.shell.main_window();
+    ASSERT_TRUE(main.isVisible());
+    s.messages.clear();
+
+    click(main.findChild<QPushButton*>("open_db"));
+    EventsDatabaseWindow& select = s.shell.events_database_window();
+    ASSERT_TRUE(select.isVisible());
+    EXPECT_TRUE(select.button("cancel")->isVisible()) << "EXIT leads back";
+    test::in_process_with_file_size_limit(8192, [&] {
+        click(select.button("create_db"));
+        select.new_database_name()->setFocus();
+        QTest::keyClicks(select.new_database_name(), "New");
+        QTest::keyClick(select.new_database_name(), Qt::Key_Return);
+        settle();
+    });
+    ASSERT_EQ(s.messages.shown().size(), 1u) << test::all_told(s.messages);
+    EXPECT_TRUE(s.messages.last().text.starts_with("The database could not be made: VELMORAK may write no file"))
+        << s.messages.last().text;
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused && focused->window() == &select ? focused : &select, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(select.isVisible());
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_FALSE(s.program.events.events_database);
+    EXPECT_EQ(main.findChild<QLabel*>("Ac_db")->text(), "");
+    EXPECT_EQ(s.messages.shown().size(), 1u) << test::all_told(s.messages);
+    for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
 }
 
 }  // namespace no_room
