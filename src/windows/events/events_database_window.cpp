@@ -89,8 +89,9 @@ EventsDatabaseWindow::EventsDatabaseWindow(Shell& shell)
     auto* create_table = named_button(this, "create_table", "CREATE A TABLE");
     auto* exit = named_button(this, "exit", "OPEN SELECTED TABLE");
     auto* cancel = named_button(this, "cancel", "EXIT");
+    // EXIT goes back to what was in use: a line the keys highlighted is let go unchosen.
+    acts_on_no_choice(*cancel);
     exit->setToolTip("Leave, keeping the chosen table as the active table of events");
-    cancel->setToolTip("Leave, going back to the table that was active before");
 
     auto* left = new QVBoxLayout;
     left->addWidget(chooser_);
@@ -171,6 +172,8 @@ EventsDatabaseWindow::EventsDatabaseWindow(Shell& shell)
         if (leaving) leave();
     });
     connect(cancel, &QPushButton::clicked, this, [this] {
+        chooser_->file_choice().let_go();
+        table_choice_->let_go();
         run([&] { model_.leave_without_choice(); });
         leave();
     });
