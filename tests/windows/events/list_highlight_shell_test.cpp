@@ -265,6 +265,16 @@ void type_folder(FolderFileChooser& chooser, const std::string& folder) {
     settle();
 }
 
+// DELETE SELECTED DATABASE given the focus and pressed by Space, a Yes waiting for any question.
+void delete_database_by_keys(RunningEventTools& r, EventsDatabaseWindow& select) {
+    r.messages.clear();
+    r.messages.answer_next(MessageAnswer::Yes);
+    QPushButton* delete_database = select.button("del_database");
+    delete_database->setFocus();
+    QTest::keyClick(delete_database, Qt::Key_Space);
+    settle();
+}
+
 // Twin.zod.mdb in the folder a (Friends with 3 events, and Spare) and in b (Friends with 2).
 // a's file is clicked and its table Friends, the folder list is moved to b by the keys: the
 // window still shows a's file chosen, and DELETE SELECTED TABLE deletes a's Friends, the
@@ -560,12 +570,7 @@ TEST(ListHighlight, SelectRefusesToDeleteTheActiveDatabaseOrAFileOfItsNameInOthe
             ASSERT_TRUE(test::keys_rest());
             EXPECT_EQ(select.sel_file()->text(), QString::fromStdString(stem).toUpper());
         }
-        r.messages.clear();
-        r.messages.answer_next(MessageAnswer::Yes);
-        QPushButton* delete_database = select.button("del_database");
-        delete_database->setFocus();
-        QTest::keyClick(delete_database, Qt::Key_Space);
-        settle();
+        delete_database_by_keys(r, select);
         ASSERT_EQ(r.messages.shown().size(), 1u) << test::all_told(r.messages);
         EXPECT_EQ(r.messages.last().title, "CANNOT DELETE THIS DATABASE");
         EXPECT_EQ(r.messages.last().text,
@@ -664,6 +669,13 @@ struct KeysFolder {
     void touch(const std::string& name) const {
         fs::last_write_time(folder + name, fs::file_time_type::clock::now());
     }
+    // SELECT opened from the main window and its folder list moved to the folder.
+    EventsDatabaseWindow& open_select() {
+        press(r.main_button("open_db"));
+        EventsDatabaseWindow& select = r.shell.events_database_window();
+        type_folder(select.chooser(), folder);
+        return select;
+    }
     // How many messages said `words` first.
     int told(const std::string& words) const {
         int n = 0;
@@ -694,9 +706,7 @@ TEST(ListHighlight, SingleDownsInSelectPassAFileThatIsDamagedAndOneThatIsLocked)
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     RunningEventTools r;
     KeysFolder keys(r);
-    press(r.main_button("open_db"));
-    EventsDatabaseWindow& select = r.shell.events_database_window();
-    type_folder(select.chooser(), keys.folder);
+    EventsDatabaseWindow& select = keys.open_select();
     QListWidget* files = select.chooser().file_list();
     click_line_reading(files, "A sound.zod.mdb");
     files->setFocus();
@@ -754,12 +764,7 @@ TEST(ListHighlight, AFileTheKeysStopOnIsCheckedUnderTheBusyPointerAndOneLeftAtOn
         std::function<std::string()> chosen;
     } windows[] = {
         {"SELECT",
-         [&]() -> QWidget& {
-             press(r.main_button("open_db"));
-             EventsDatabaseWindow& select = r.shell.events_database_window();
-             type_folder(select.chooser(), keys.folder);
-             return select;
-         },
+         [&]() -> QWidget& { return keys.open_select(); },
          [&](QWidget&) { return r.shell.events_database_window().chooser().file_list(); },
          [&] { return r.program.events.db_path + r.program.events.db_name; }},
         {"ORGANISE EVENTS",
@@ -863,12 +868,7 @@ TEST(ListHighlight, SelectRefusesToDeleteTheTablelessActiveDatabaseAfterAFileTha
         ASSERT_FALSE(r.messages.empty());
         EXPECT_EQ(r.messages.last().text, "Error opening database");
         const std::string bytes = SecondAndThird::bytes_of(active);
-        r.messages.clear();
-        r.messages.answer_next(MessageAnswer::Yes);
-        QPushButton* delete_database = select.button("del_database");
-        delete_database->setFocus();
-        QTest::keyClick(delete_database, Qt::Key_Space);
-        settle();
+        delete_database_by_keys(r, select);
         ASSERT_EQ(r.messages.shown().size(), 1u) << test::all_told(r.messages);
         EXPECT_EQ(r.messages.last().title, "CANNOT DELETE THIS DATABASE");
         EXPECT_TRUE(fs::exists(active));
@@ -886,9 +886,7 @@ TEST(ListHighlight, AKeyRightAfterADownOntoAFileThatDoesNotOpenGoesNoFurtherThan
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     RunningEventTools r;
     KeysFolder keys(r);
-    press(r.main_button("open_db"));
-    EventsDatabaseWindow& select = r.shell.events_database_window();
-    type_folder(select.chooser(), keys.folder);
+    EventsDatabaseWindow& select = keys.open_select();
     QListWidget* files = select.chooser().file_list();
     for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Space}) {
         SCOPED_TRACE(key == Qt::Key_Tab ? "Tab" : "Space");
