@@ -3,11 +3,13 @@
 // list_keys/list_keys_probe.cpp, in a copy of the data folder (VELMORAK_DATA, default
 // build/testdata) made under bench_list_keys beside it, walks to each window and gives the
 // lists their keys (Down held over twelve files no check has found sound, one Down in a
-// table list), each step ending once the window has chosen the line the keys stopped on.
+// table list), each step ending once the window has chosen the line the keys stopped on, and
+// leaves each window by Escape at once after a Down onto a file no check has found sound.
 // BM_ListKeyInstructions counts each step's instructions under callgrind ("name_Minstr"),
 // which a busy machine does not change, beside one whole check of such a file
 // (whole_check_Minstr): Down held over the twelve files should cost at most two whole checks
-// in all, one Down in a table list little more than the table read it asks for.
+// in all, one Down in a table list little more than the table read it asks for, and a Down
+// and Escape far less than one whole check (the file passed is not checked).
 // BM_ListKeys gives each step's CPU time (name_cpu_ms) without callgrind.
 
 #include "data/event_record.h"
@@ -70,7 +72,7 @@ ChildRun walk_once(const fs::path& folder, const std::vector<std::string>& under
     std::vector<std::string> arguments = under;
     if (!under.empty()) arguments.push_back(probe.string());
     return run_child(under.empty() ? probe : fs::path("/usr/bin/valgrind"), arguments, folder, folder / "list_keys.log",
-                     environment, just_start ? "started" : "organise_table_down_step", 60 * 60 * 1000);
+                     environment, just_start ? "started" : "select_down_escape_step", 60 * 60 * 1000);
 }
 
 // The copy of the data folder with the files of the walk in "many": File01 to File12 (the

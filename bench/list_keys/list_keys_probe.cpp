@@ -12,7 +12,12 @@
 //   organise_held_down     ORGANISE EVENTS' left file list, the twelve files touched first
 //                          (so that none counts as checked): as in SELECT;
 //   organise_table_down    ORGANISE EVENTS' left table list, as in SELECT (Second's events
-//                          read).
+//                          read);
+//   organise_down_escape   ORGANISE EVENTS' left file list, File01 clicked and the files
+//                          touched: Down onto File02 and Escape at once, until the window is
+//                          gone (leaving acts on no choice: nothing to check);
+//   select_down_escape     SELECT's file list likewise, File05 clicked: Down onto File06 and
+//                          Escape at once.
 // A step ends once the window shows the choice made (SELECT's labels, the side's file or
 // table), the event loop waiting for it as it waits for a user. For each step it writes
 // "name_cpu_ms" and "name_step" (its place, 0 the first) to the file named by
@@ -139,6 +144,14 @@ void home_and_held_down(QListWidget* list) {
     QCoreApplication::sendPostedEvents();
 }
 
+// Down and, at once, Escape, which leaves the window by its EXIT.
+void down_and_escape(QListWidget* list) {
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents();
+}
+
 void one_down(QListWidget* list) {
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Down);
@@ -195,7 +208,11 @@ void walk() {
          }));
     click_button(select, "cancel");
 
-    for (int n = 1; n <= 12; ++n) touch(folder + (n < 10 ? "/File0" : "/File") + std::to_string(n) + ".zod.mdb");
+    const auto touch_all = [&] {
+        for (int n = 1; n <= 12; ++n)
+            touch(folder + (n < 10 ? "/File0" : "/File") + std::to_string(n) + ".zod.mdb");
+    };
+    touch_all();
     click_button(main, "organize");
     auto* organise = window_named<EventTransferWindow>("Move_Events");
     if (!organise || !organise->isVisible()) give_up("ORGANISE EVENTS showed no window");
@@ -215,7 +232,22 @@ void walk() {
              wait_until([&] { return side().db_table == "Second" && organise->events(Side::left)->count() > 0; },
                         "Second");
          }));
-    click_button(organise, "exit");
+    touch_all();
+    click_line(organise->chooser(Side::left).file_list(), "File01.zod.mdb");
+    note("organise_down_escape", timed_step([&] {
+             down_and_escape(organise->chooser(Side::left).file_list());
+             wait_until([&] { return !organise->isVisible(); }, "to leave");
+         }));
+    touch_all();
+    click_button(main, "open_db");
+    if (!select->isVisible()) give_up("SELECT showed no window");
+    if (!select->chooser().set_folder(folder)) give_up("no folder " + folder);
+    settle();
+    click_line(select->chooser().file_list(), "File05.zod.mdb");
+    note("select_down_escape", timed_step([&] {
+             down_and_escape(select->chooser().file_list());
+             wait_until([&] { return !select->isVisible(); }, "to leave");
+         }));
 
     if (const char* path = std::getenv("VELMORAK_PROBE_REPORT")) {
         std::ofstream out(path);

@@ -91,12 +91,12 @@ std::int16_t zodiac_direction_of(const db::Value& v) {
 
 // A name of the record ("" for a value it cannot take) and a number (0 for one).
 std::string text_of(const ChartOptions& options, std::string_view field) {
-    const db::Value value = options.recordset->get(field);
+    const db::Value value = options.field(field);
     return read_or_empty(options.faults, kTable, field, value, std::string(), [&] { return option_text(value); });
 }
 
 std::int16_t number_of(const ChartOptions& options, std::string_view field) {
-    const db::Value value = options.recordset->get(field);
+    const db::Value value = options.field(field);
     return read_or_empty(options.faults, kTable, field, value, std::int16_t{0}, [&] { return option_int16(value); });
 }
 
@@ -122,7 +122,7 @@ void read_context(const ChartOptions& chart_options, CurrentOptionSet& current, 
         db::Recordset& preferences = *program_options.recordset;
         move_to_only_record(preferences);
         const auto preference = [&](std::string_view field) {
-            const db::Value value = preferences.get(field);
+            const db::Value value = program_options.field(field);
             return read_or_empty(program_options.faults, "option_name", field, value, std::string(),
                                  [&] { return option_text(value); });
         };
@@ -146,7 +146,7 @@ void read_context(const ChartOptions& chart_options, CurrentOptionSet& current, 
                 if (row.text) {
                     current.*row.text = text_of(chart_options, source);
                 } else if (row.number == &CurrentOptionSet::zodiac_direction) {
-                    const db::Value value = record.get(source);
+                    const db::Value value = chart_options.field(source);
                     current.*row.number = read_or_empty(chart_options.faults, kTable, source, value, std::int16_t{-1},
                                                         [&] { return zodiac_direction_of(value); });
                 } else {
@@ -199,11 +199,11 @@ void keep_chart_zodiac_in_table(const ChartOptions& chart_options, CurrentOption
 
 }  // namespace
 
-db::Value ChartOptions::field(std::string_view name) const { return recordset->get(name); }
+db::Value ChartOptions::field(std::string_view name) const { return writes.read(*recordset, name); }
 
-void ChartOptions::store(std::string_view name, const db::Value& value) {
-    store_option_field(*recordset, name, value);
-}
+void ChartOptions::store(std::string_view name, const db::Value& value) { writes.store(*recordset, {{name, value}}); }
+
+void ChartOptions::store(OptionRecordWrites::Fields fields) { writes.store(*recordset, fields); }
 
 void load_chart_options(const ChartOptions& chart_options, CurrentOptionSet& current) {
     load_context(chart_options, current, LoadRequest{OptionContext::Charts});

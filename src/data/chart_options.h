@@ -4,6 +4,7 @@
 // from it just before an output is produced.
 
 #include "data/option_values.h"
+#include "data/option_writes.h"
 #include "platform/db/recordset.h"
 
 #include <cstdint>
@@ -32,10 +33,16 @@ struct ChartOptions {
     // Values of the record the loaders could not take, for the start to tell.
     mutable OptionFaults faults;
 
-    // A field of the record, read in place (Null as Null).
+    // The write-through of the record's fields, with the values option.mdb refused.
+    OptionRecordWrites writes;
+
+    // A field of the record, read in place (Null as Null), or the value option.mdb last
+    // refused to store in it.
     db::Value field(std::string_view name) const;
-    // Stores one field: first record, edit, assign, update.
+    // Stores fields in one write (OptionRecordWrites::store: a refusal is told, not raised,
+    // and the values stand for the run).
     void store(std::string_view name, const db::Value& value);
+    void store(OptionRecordWrites::Fields fields);
 };
 
 // The selections in force for the output being produced. Each loader sets the

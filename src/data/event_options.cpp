@@ -30,12 +30,7 @@ std::optional<std::string> ProgramOptionsEventOptions::text(std::string_view fie
 
 void ProgramOptionsEventOptions::remember_events_database(const std::string& path,
                                                           const std::string& name) {
-    db::Recordset& record = *options_.recordset;
-    record.move_first();
-    record.edit();
-    record.set("db_path", path);
-    record.set("db_name", name);
-    record.update();
+    options_.store({{"db_path", db::Value(path)}, {"db_name", db::Value(name)}});
 }
 
 void ProgramOptionsEventOptions::remember_events_table(const std::string& table) {

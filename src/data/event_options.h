@@ -28,7 +28,8 @@ public:
     virtual std::optional<std::string> db_path() const = 0;
     virtual std::optional<std::string> db_name() const = 0;
     virtual std::optional<std::string> db_table() const = 0;
-    // Each is one update of the option record.
+    // Each is one update of the option record; a refusal the record tells itself is not
+    // raised (OptionRecordWrites::store).
     virtual void remember_events_database(const std::string& path, const std::string& name) = 0;
     virtual void remember_events_table(const std::string& table) = 0;
 

@@ -282,6 +282,10 @@ public:
     // Tells the user of the hot rollback journal the last opening of `database` met and what
     // became of it (db::journal_met_text), once: a later opening that meets none tells nothing.
     void tell_journal_met(db::Database& database);
+    // The program goes on with no events database open: at the start, where the default one
+    // is locked by another program or something other than a file stands at its name (told
+    // before); in SELECT, left by EXIT where no database and table were in use as it opened.
+    void go_on_without_events_database();
 
 private:
     db::Database& database() const;
@@ -301,9 +305,6 @@ private:
     // it is not there (true) and opened where it is; an error of either is raised, nothing
     // told (the start tells it with what it does instead).
     bool events_table_at_start();
-    // The start goes on with no events database open: the default one is locked by
-    // another program, or something other than a file stands at its name (told before).
-    void go_on_without_events_database();
     // Puts what the entry window has just saved into every main-window event read from
     // its record (bookmark `read_as`) that held it as `before` or holds it as `after`
     // (fields 1 to 53; see save_event).

@@ -92,6 +92,11 @@ void open_option_database(OptionState s, Messages& messages, const std::string& 
                 move_to_only_record(*program.recordset);
             });
     db::Database& database = *program.option_database;
+    // A choice the file refuses to store is told once, and stands for the run.
+    program.write_refusals.option_file = path;
+    program.writes.refusals = &program.write_refusals;
+    chart.writes.refusals = &program.write_refusals;
+    program.write_refusals.tables = {{&program.writes, &program.recordset}, {&chart.writes, &chart.recordset}};
 
     load_program_options(program);
 

@@ -75,11 +75,11 @@ std::string& ProgramPreferences::star_orb(std::string_view field) {
     return star_orbs[star_orb_index(field)];
 }
 
-db::Value ProgramOptions::field(std::string_view name) const { return recordset->get(name); }
+db::Value ProgramOptions::field(std::string_view name) const { return writes.read(*recordset, name); }
 
-void ProgramOptions::store(std::string_view name, const db::Value& value) {
-    store_option_field(*recordset, name, value);
-}
+void ProgramOptions::store(std::string_view name, const db::Value& value) { writes.store(*recordset, {{name, value}}); }
+
+void ProgramOptions::store(OptionRecordWrites::Fields fields) { writes.store(*recordset, fields); }
 
 bool ProgramOptions::option_date_format() const { return option_flag(field("option_date_format")); }
 bool ProgramOptions::option_clock_format() const { return option_flag(field("option_clock_format")); }

@@ -5,6 +5,7 @@
 // printed titles and the star pages read.
 
 #include "data/option_values.h"
+#include "data/option_writes.h"
 #include "platform/db/recordset.h"
 
 #include <array>
@@ -118,10 +119,18 @@ struct ProgramOptions {
     // Values of the record its readers could not take, for the start to tell.
     mutable OptionFaults faults;
 
-    // A field of the record, read in place (Null as Null).
+    // The write-through of the record's fields, with the values option.mdb refused.
+    OptionRecordWrites writes;
+    // How a refusal of either table of option.mdb is told (both tables' `writes` name it).
+    OptionWriteRefusals write_refusals;
+
+    // A field of the record, read in place (Null as Null), or the value option.mdb last
+    // refused to store in it.
     db::Value field(std::string_view name) const;
-    // Stores one field: first record, edit, assign, update.
+    // Stores fields in one write (OptionRecordWrites::store: a refusal is told, not raised,
+    // and the values stand for the run).
     void store(std::string_view name, const db::Value& value);
+    void store(OptionRecordWrites::Fields fields);
 
     // The formats, read afresh from the record at each call; Null counts as False.
     bool option_date_format() const;       // day first

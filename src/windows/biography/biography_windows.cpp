@@ -508,8 +508,8 @@ void BiographyWindows::read_activation_inputs() {
         if (p.chart_options.recordset) {
             p.chart_options.recordset->move_first();
             if (!p.chart_options.recordset->eof()) {
-                in.aspect_set_biographies = option_text(p.chart_options.recordset->get("aspect_set_biographies"));
-                in.aspect_set_transits = option_text(p.chart_options.recordset->get("aspect_set_transits"));
+                in.aspect_set_biographies = option_text(p.chart_options.field("aspect_set_biographies"));
+                in.aspect_set_transits = option_text(p.chart_options.field("aspect_set_transits"));
             }
         }
         if (p.aspect_set.aspects_recordset) in.aspect_names = aspect_set_list(*p.aspect_set.aspects_recordset);
@@ -541,10 +541,10 @@ void BiographyWindows::option_clicked(const std::string& name) {
 void BiographyWindows::write_aspect_set() {
     Program& p = shell_.program();
     try {
-        if (p.chart_options.recordset) {
-            store_option_field(*p.chart_options.recordset, "aspect_set_biographies", db::Value(model_.aspect_set));
-            store_option_field(*p.chart_options.recordset, "aspect_set_transits", db::Value(model_.aspect_set));
-        }
+        // A write option.mdb refuses is told by the record itself, and the set stands.
+        if (p.chart_options.recordset)
+            p.chart_options.store({{"aspect_set_biographies", db::Value(model_.aspect_set)},
+                                   {"aspect_set_transits", db::Value(model_.aspect_set)}});
     } catch (const std::exception& error) {
         // The run still uses the chosen set; the user learns it was not kept.
         p.messages.show("ASPECT SET", std::string("The aspect set could not be stored: ") + error.what(),

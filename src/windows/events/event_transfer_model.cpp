@@ -70,13 +70,16 @@ bool EventTransferModel::choose_database(Side side, const std::string& folder, c
 bool EventTransferModel::fill_tables(Side side) {
     SideView& v = views_[index(side)];
     std::string why;
+    const std::string file = sides_[index(side)].file();
     const auto tables = transfer_.tables(sides_[index(side)], &why);
     // A file that does not open (gone, damaged, or another program's lock on it) leaves the
-    // table list as it was.
+    // table list as it was; the buttons and the list then say so.
     if (!tables) {
+        not_opened_[index(side)] = NotOpened{file, held_by_another_program(file), db::detail::FileLook::of(file)};
         tell(kProgramTitle, not_opened_text("Error opening database", why));
         return false;
     }
+    not_opened_[index(side)].reset();
     v.tables = *tables;
     v.chosen_table = -1;
     v.tables_of = sides_[index(side)].file();
@@ -111,6 +114,12 @@ void EventTransferModel::choose_table(Side side, int line) {
     if (!same_file_named(v.tables_of, s.file())) {
         // The list is of a file chosen before the side's own (which did not open then): the
         // side's file is read first, and a name only that other file holds is no table here.
+        // A file as it was when it did not open for a cause that lasts is not read again:
+        // the user is told what to choose instead.
+        if (known_not_to_open(side)) {
+            tell(kProgramTitle, not_opened_advice(side));
+            return;
+        }
         if (!fill_tables(side)) return;
         const auto held = std::find_if(v.tables.begin(), v.tables.end(),
                                        [&](const std::string& name) { return db::same_table_name(name, clicked); });
@@ -185,8 +194,34 @@ bool EventTransferModel::table_counts(Side side) const {
     return s.chosen() && same_file_named(table_chosen_in_[index(side)], s.file());
 }
 
+bool EventTransferModel::known_not_to_open(Side side) const {
+    const std::optional<NotOpened>& not_opened = not_opened_[index(side)];
+    const std::string file = sides_[index(side)].file();
+    return not_opened && not_opened->file == file && !not_opened->locked && !not_opened->look.changed(file);
+}
+
+std::string EventTransferModel::not_opened_advice(Side side) const {
+    const std::optional<NotOpened>& not_opened = not_opened_[index(side)];
+    const TransferSide& s = sides_[index(side)];
+    if (!not_opened || not_opened->file != s.file()) return {};
+    std::string text = std::string("The ") + side_word(side) + " side names the events database " + s.file() +
+                       ", which did not open when it was chosen, so no table of it can be chosen";
+    // The table chosen in another file, and the file whose tables the list shows.
+    const std::string& chosen_in = table_chosen_in_[index(side)];
+    const std::string& listed = views_[index(side)].tables_of;
+    const bool table_named = s.chosen() && !chosen_in.empty() && !table_counts(side);
+    if (table_named) text += ": the table " + s.db_table + " was chosen in " + chosen_in;
+    if (!listed.empty() && !same_file_named(listed, s.file()))
+        text += table_named && listed == chosen_in ? ", whose tables are listed"
+                                                   : " (the tables listed are those of " + listed + ")";
+    return text + ". Choose another events database in the side's list of databases, or choose " + s.db_name +
+           " there again once " +
+           (not_opened->locked ? "the other program holding it has ended." : "it has been put right.");
+}
+
 std::string EventTransferModel::table_not_of_file_text(Side side) const {
     const TransferSide& s = sides_[index(side)];
+    if (const std::string advice = not_opened_advice(side); !advice.empty()) return advice;
     if (!s.chosen() || table_counts(side)) return {};
     const std::string& chosen_in = table_chosen_in_[index(side)];
     return std::string("The ") + side_word(side) + " side names the events database " + s.file() +

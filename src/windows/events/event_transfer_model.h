@@ -14,6 +14,7 @@
 #include "data/entry_window_model.h"
 #include "data/event_store.h"
 #include "data/event_transfer.h"
+#include "platform/db/sqlite_support.h"
 #include "windows/shell/tool_commands.h"
 
 #include <array>
@@ -154,6 +155,13 @@ private:
     // not open, after which no list is read afresh.
     bool tell_all(const TransferResult& result, const char* run);
     void tell(const std::string& title, const std::string& text);
+    // Where the side's file did not open when it was last chosen or read: that it does not,
+    // and what to choose instead; "" where it opened.
+    std::string not_opened_advice(Side side) const;
+    // Whether the side's file did not open for a cause that is still there (damage, no such
+    // file: not another program's lock) and is unchanged since (the same file, size and
+    // times): reading it again would only tell the same.
+    bool known_not_to_open(Side side) const;
 
     TransferSides& sides_;
     EventStore& store_;
@@ -166,6 +174,14 @@ private:
     std::array<SideView, 2> views_;
     // The file each side's table was chosen in; it lasts as the sides do.
     std::array<std::string, 2> table_chosen_in_;
+    // A side's file that did not open as it was last read: its path, whether another
+    // program's lock kept it, and the file as it was then (or that there was none).
+    struct NotOpened {
+        std::string file;
+        bool locked = false;
+        db::detail::FileLook look;
+    };
+    std::array<std::optional<NotOpened>, 2> not_opened_;
     // The bookmarks of the events moved to other tables while the window is open, with
     // where they went.
     std::vector<std::pair<std::string, MovedEvent>> moved_;

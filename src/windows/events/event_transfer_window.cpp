@@ -66,6 +66,8 @@ EventTransferWindow::EventTransferWindow(Shell& shell)
         ++row;
     }
     auto* exit = named_button(this, "exit", "EXIT");
+    // EXIT acts on no choice: a line the keys highlighted is let go unchosen.
+    acts_on_no_choice(*exit);
     middle->setRowStretch(row++, 1);
     middle->addWidget(exit, row, 0, 1, 2);
 
@@ -134,6 +136,9 @@ void EventTransferWindow::build_side(Side side) {
     // a held key reads only the line it stops on.
     chooser->file_choice().set_moves(ListChoice::Moves::when_keys_rest);
     connect(chooser, &FolderFileChooser::file_chosen, this, [this, side, chooser](const QString& file) {
+        // Opening a file may check it whole or wait for another program's lock: the busy
+        // pointer shows it.
+        const Shell::BusyWhile busy(shell_);
         run([&] {
             // A file that does not open is named on the side all the same, and the input that
             // chose it goes no further.
@@ -144,8 +149,12 @@ void EventTransferWindow::build_side(Side side) {
     connect(chooser, &FolderFileChooser::folder_changed, this, [this, side] { show_side_file(side); });
     // The table highlighted, by a click or by the keys, is the side's table.
     table_choices_[index(side)] = new ListChoice(
-        *tables, [this, side](int row) { run([&] { model_.choose_table(side, row); }); }, true,
-        ListChoice::Moves::when_keys_rest);
+        *tables,
+        [this, side](int row) {
+            const Shell::BusyWhile busy(shell_);
+            run([&] { model_.choose_table(side, row); });
+        },
+        true, ListChoice::Moves::when_keys_rest);
     connect(events, &QListWidget::itemSelectionChanged, this, [this, side, events] {
         if (filling_) return;
         const auto selected = events->selectedItems();
@@ -250,6 +259,11 @@ void EventTransferWindow::refresh() {
 }
 
 void EventTransferWindow::leave() {
+    // Leaving acts on no choice: a line the keys highlighted goes unchosen.
+    for (Side side : {Side::left, Side::right}) {
+        chooser(side).file_choice().let_go();
+        table_choices_[index(side)]->let_go();
+    }
     hide();
     shell_.guarded([&] { model_.leave(); });
     shell_.show_main_window();

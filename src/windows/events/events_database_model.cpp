@@ -70,7 +70,7 @@ bool EventsDatabaseModel::ask(const char* title, const std::string& text) {
 
 std::string EventsDatabaseModel::open() {
     view_ = EventsDatabaseView{};
-    view_.cancel = !trim_blanks(saved_.db_name).empty() && !trim_blanks(saved_.db_table).empty();
+    view_.saved_pair = has_saved_pair();
     clicked_table_.clear();
     folder_changed(without_final_separator(location_.db_path));
     return folder_;
@@ -95,6 +95,10 @@ bool EventsDatabaseModel::open_database_at(const std::string& folder, const std:
 
 std::string EventsDatabaseModel::chosen_database() const {
     return view_.chosen_file.empty() ? std::string() : with_final_separator(view_.chosen_folder) + view_.chosen_file;
+}
+
+bool EventsDatabaseModel::has_saved_pair() const {
+    return !trim_blanks(saved_.db_name).empty() && !trim_blanks(saved_.db_table).empty();
 }
 
 bool EventsDatabaseModel::chosen_database_active() const {
@@ -344,6 +348,10 @@ bool EventsDatabaseModel::leave_with_choice() {
 }
 
 void EventsDatabaseModel::leave_without_choice() {
+    if (!has_saved_pair()) {
+        store_.go_on_without_events_database();
+        return;
+    }
     location_.db_name = saved_.db_name;
     location_.db_path = saved_.db_path;
     location_.db_table = saved_.db_table;

@@ -7,7 +7,9 @@
 // database opens it at once, a click on a table opens it at once (each opening shows
 // the names on the main window and remembers them in the options). "OPEN SELECTED
 // TABLE" keeps the last choice; "EXIT" opens again the database and table that were
-// active when the window was opened. Every step that needs the chosen database acts on
+// active when the window was opened, and where there were none (the start could not open
+// or make one), goes back to the main window without an events database: the window always
+// has a way out. Every step that needs the chosen database acts on
 // the file SELECTED DATABASE names and the table list shows, in the folder it was chosen
 // in, whatever folder the folder list has moved to since.
 
@@ -34,7 +36,7 @@ struct EventsDatabaseView {
     bool del_table = false;          // "DELETE SELECTED TABLE"
     bool frame_database = false;     // the new database's name box
     bool frame_table = false;        // the new table's name box
-    bool cancel = true;              // "EXIT": there is a saved table to go back to
+    bool saved_pair = true;          // there is a saved database and table for "EXIT" to go back to
 };
 
 class EventsDatabaseModel {
@@ -80,7 +82,8 @@ public:
     // database and table the labels show open and active (opened again where a file
     // clicked since did not open; told, and the window stays, where they no longer open).
     bool leave_with_choice();
-    // "EXIT": the saved database and table are opened again.
+    // "EXIT": the saved database and table are opened again; where there is no saved pair,
+    // the program goes on without an events database, as it was when the window opened.
     void leave_without_choice();
 
     const EventsDatabaseView& view() const { return view_; }
@@ -105,6 +108,8 @@ private:
     // Opens the database the labels and the table list show chosen; false (told) when none
     // is chosen or it does not open.
     bool open_chosen_database();
+    // The main window saved a database and a table in use as it opened the window.
+    bool has_saved_pair() const;
     // The location names the chosen database, and a database is open.
     bool chosen_database_active() const;
     // The chosen database's path, "" for none.

@@ -89,8 +89,9 @@ EventsDatabaseWindow::EventsDatabaseWindow(Shell& shell)
     auto* create_table = named_button(this, "create_table", "CREATE A TABLE");
     auto* exit = named_button(this, "exit", "OPEN SELECTED TABLE");
     auto* cancel = named_button(this, "cancel", "EXIT");
+    // EXIT goes back to what was in use: a line the keys highlighted is let go unchosen.
+    acts_on_no_choice(*cancel);
     exit->setToolTip("Leave, keeping the chosen table as the active table of events");
-    cancel->setToolTip("Leave, going back to the table that was active before");
 
     auto* left = new QVBoxLayout;
     left->addWidget(chooser_);
@@ -171,6 +172,8 @@ EventsDatabaseWindow::EventsDatabaseWindow(Shell& shell)
         if (leaving) leave();
     });
     connect(cancel, &QPushButton::clicked, this, [this] {
+        chooser_->file_choice().let_go();
+        table_choice_->let_go();
         run([&] { model_.leave_without_choice(); });
         leave();
     });
@@ -214,7 +217,8 @@ void EventsDatabaseWindow::refresh() {
     button("del_table")->setVisible(v.del_table);
     frame_database_->setVisible(v.frame_database);
     frame_table_->setVisible(v.frame_table);
-    button("cancel")->setVisible(v.cancel);
+    button("cancel")->setToolTip(v.saved_pair ? "Leave, going back to the table that was active before"
+                                               : "Leave, going back to the main window without an events database");
     QStringList tables;
     for (const std::string& t : v.tables) tables << q_events_database(t);
     table_choice_->show(tables, v.chosen_table);

@@ -99,6 +99,11 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
       chart_model_(program.chart_slots, program.display, program.chart_window, *this) {
     program_.display.surfaces.printer = &printer_;
     printer_.tell_file_failures_to(program.messages);
+    // Every window's choice option.mdb refuses to store is told here, once, and the program
+    // goes on with it (OptionRecordWrites).
+    program_.program_options.write_refusals.tell = [this](const std::string& text) {
+        program_.messages.show("VELMORAK", text, MessageIcon::Exclamation, MessageButtons::Ok);
+    };
     drawings_ = std::make_unique<ProgramChartDrawings>(program, canvas_);
     drawings_->context().apply_display_options = [this] { apply_display_options(); };
     drawings_->add_routines(routines_);
@@ -147,6 +152,7 @@ EventStore& Shell::store() { return entry_->event_store(); }
 
 Shell::~Shell() {
     if (ProgramApplication* app = ProgramApplication::instance()) app->set_escape_handler(nullptr);
+    program_.program_options.write_refusals.tell = nullptr;
     settings_.reset();
     program_.display.surfaces.printer = nullptr;
     program_.display.surfaces.chart_display = nullptr;
@@ -192,6 +198,8 @@ void Shell::start() {
     // (whose one wait the backup may have spent on that very file).
     const db::UserAction action(db::UserAction::Within::of_its_own);
     Program& p = program_;
+    // What the start cannot remember in option.mdb it tells in its own one message.
+    const FlagScope refusals_raised(p.program_options.write_refusals.raised);
     chart_window();  // the destination "Chart" exists before any drawing
     StartupSteps steps;
     steps.lock_data_folder = [&] { velmorak::lock_data_folder(p.data_folder_lock, p.messages, p.data_folder); };

@@ -205,8 +205,9 @@ void FolderFileChooser::refresh() {
 }
 
 std::string FolderFileChooser::chosen_file() const {
-    const QListWidgetItem* item = list_->currentItem();
-    return item && item->isSelected() ? item->text().toStdString() : std::string();
+    // The line marked, which may not be the current one: a refused line the keys stay on is not.
+    const QList<QListWidgetItem*> marked = list_->selectedItems();
+    return marked.isEmpty() ? std::string() : marked.front()->text().toStdString();
 }
 
 void FolderFileChooser::choose_file(const std::string& name) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -58,6 +59,11 @@ bool moves_highlight(const QKeyEvent& key) {
     return !text.isEmpty() && text.at(0).isPrint() && text != " " &&
            !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
+
+// The property that marks a control acting on no list's choice (acts_on_no_choice).
+constexpr const char* kActsOnNoChoice = "velmorak_acts_on_no_choice";
+
+bool acts_on_none(const QObject& control) { return control.property(kActsOnNoChoice).toBool(); }
 
 // The line under a press at `at` of `widget` where it is the lines' area of a list (its text
 // and row), else "".
@@ -146,6 +152,8 @@ void ListChoice::wait_for_keys(int row) {
     rest_.start(std::max(0, QApplication::keyboardInputInterval()));
 }
 
+void acts_on_no_choice(QWidget& control) { control.setProperty(kActsOnNoChoice, true); }
+
 void ListChoice::let_go() {
     if (pending_ < 0) return;
     pending_ = -1;
@@ -170,7 +178,18 @@ bool ListChoice::settle() {
         }
     } settled{*this};
     chosen_by_user(row);
+    // The window marked its own choice again: the keys stay on the line it refused, so the
+    // next key moves on from there rather than back onto it.
+    if (chosen_ != row) keep_keys_at(row);
     return chosen_ == row && !refused_ && !blocked_;
+}
+
+void ListChoice::keep_keys_at(int row) {
+    if (row < 0 || row >= list_.count()) return;
+    showing_ = true;
+    list_.selectionModel()->setCurrentIndex(list_.model()->index(row, 0), QItemSelectionModel::NoUpdate);
+    showing_ = false;
+    keys_at_ = row;
 }
 
 bool ListChoice::settle_before(QObject* receiver, QEvent* event) {
@@ -183,10 +202,16 @@ bool ListChoice::settle_before(QObject* receiver, QEvent* event) {
     }
     // Window-system events reach their widgets next, where they are seen.
     if (pending_ < 0 || !receiver->isWidgetType()) return false;
+    // Input that leaves the list's window acts on no choice: the keys' line goes unchosen.
+    const bool in_window = static_cast<QWidget*>(receiver)->window() == window;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         if (receiver == list_.viewport()) return false;  // the list's own press: eventFilter
+        if (in_window && acts_on_none(*receiver)) {
+            let_go();
+            return false;
+        }
         const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
         const QString before = line_under(receiver, at);
         if (!settle()) return true;
@@ -197,22 +222,29 @@ bool ListChoice::settle_before(QObject* receiver, QEvent* event) {
         const auto& key = *static_cast<QKeyEvent*>(event);
         if (is_modifier(key.key())) return false;
         if (receiver == &list_ && (moves_highlight(key) || (enter_chooses_ && is_enter(key.key())))) return false;
+        // Escape leaves the window by its EXIT; Space or Enter presses a control that leaves.
+        const bool presses = key.key() == Qt::Key_Space || is_enter(key.key());
+        if (in_window && (key.key() == Qt::Key_Escape || (presses && acts_on_none(*receiver)))) {
+            let_go();
+            return false;
+        }
         return !settle();
     }
     case QEvent::Shortcut:
         return !settle();
     case QEvent::Close:
-        if (receiver != window || settle()) return false;
-        event->ignore();
-        return true;
     case QEvent::Hide:
-        if (receiver == window) settle();
+        if (receiver == window) let_go();
         return false;
-    case QEvent::FocusOut:
+    case QEvent::FocusOut: {
         // A press of the mouse gives its widget the focus before the press arrives, which
-        // then makes the choice (and goes no further where it was refused).
-        if (receiver == &list_ && static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason) settle();
+        // then makes the choice (and goes no further where it was refused). The window made
+        // inactive (hidden, closed, another program's window in front) chooses nothing: the
+        // keys' line waits for them to rest, or goes as the window is left.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (receiver == &list_ && reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason) settle();
         return false;
+    }
     default:
         return false;
     }
@@ -241,8 +273,15 @@ void ListChoice::refill(const std::function<void()>& fill, int row) {
 void ListChoice::show_chosen(int row) {
     let_go();
     showing_ = true;
+    const int before = chosen_;
     chosen_ = row >= 0 && row < list_.count() ? row : -1;
-    if (chosen_ >= 0)
+    // A refused keys' line keeps the keys while the window shows the same choice again.
+    const bool keys_kept =
+        keys_at_ >= 0 && chosen_ == before && keys_at_ != chosen_ && list_.currentRow() == keys_at_;
+    if (!keys_kept) keys_at_ = -1;
+    if (chosen_ >= 0 && keys_kept)
+        list_.selectionModel()->select(list_.model()->index(chosen_, 0), QItemSelectionModel::ClearAndSelect);
+    else if (chosen_ >= 0)
         list_.setCurrentRow(chosen_);
     else
         list_.clearSelection();

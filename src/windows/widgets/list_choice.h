@@ -21,7 +21,11 @@
 // or shows a message (a modal window blocks the list's), the input that made it goes no
 // further: a guard errs toward refusal, and a button pressed in the meantime is not
 // pressed. Nor does a press on a line of a list that the choice filled afresh (the line
-// under the mouse reads otherwise now) go on: the user clicks what the list shows.
+// under the mouse reads otherwise now) go on: the user clicks what the list shows. A line
+// the window refused by marking its own choice again keeps the keys: the next key moves on
+// from it, while the window's choice stays marked, so single keys pass a line that cannot be
+// chosen. Leaving acts on no choice: Escape, closing or hiding the window, and a press of a
+// control that leaves without a choice (acts_on_no_choice) let the pending line go unchosen.
 //
 // A list whose choice sets off an action rather than marking what the window's buttons act
 // on (the training videos: a choice hides the list and plays the video) chooses only by a
@@ -40,6 +44,10 @@ namespace velmorak {
 // The lines put in `list`, where it does not show them already: an unchanged list is kept
 // as it is, with its scroll position.
 void show_lines(QListWidget& list, const QStringList& lines);
+
+// Marks a control whose press acts on no list's choice (a window's EXIT that goes back to what
+// was in use as it opened): pressed while the keys' line waits, it lets that line go unchosen.
+void acts_on_no_choice(QWidget& control);
 
 class ListChoice : public QObject {
     Q_OBJECT
@@ -77,6 +85,8 @@ public:
     // Said by the window while it runs a choice the user made: the choice was refused, though
     // the line stays marked (a file that did not open, which the window names all the same).
     void refuse() { refused_ = true; }
+    // A pending choice let go, unchosen (the window is left).
+    void let_go();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -87,8 +97,9 @@ private:
     void chosen_by_user(int row);
     // The keys highlighted `row`: it waits for them to rest.
     void wait_for_keys(int row);
-    // A pending choice let go, unchosen.
-    void let_go();
+    // The keys' line `row`, which the window refused, keeps the keys (the list's current
+    // line) while the window's choice stays marked.
+    void keep_keys_at(int row);
     // Whether `event`, sent to `receiver`, is input that must not pass a pending choice:
     // settles it first; true where the input must go no further.
     bool settle_before(QObject* receiver, QEvent* event);
@@ -102,6 +113,7 @@ private:
     bool chose_in_event_ = false;  // the key or mouse press under way has chosen already
     bool key_moves_ = false;       // the key under way moves the highlight
     int pending_ = -1;             // the line the keys highlighted, not chosen yet
+    int keys_at_ = -1;             // a refused keys' line that keeps the keys, -1 for none
     bool settling_ = false;
     bool refused_ = false;         // the window refused the choice it is running
     bool blocked_ = false;         // a modal window blocked the list's while its choice ran

@@ -64,7 +64,7 @@ struct DatabaseWindow : ::testing::Test {
 
 TEST_F(DatabaseWindow, ADatabaseClickListsItsTablesAndATableClickMakesItActive) {
     const EventsDatabaseView& v = model.view();
-    EXPECT_TRUE(v.sel_file.empty() && !v.del_database && !v.del_table && v.cancel);
+    EXPECT_TRUE(v.sel_file.empty() && !v.del_database && !v.del_table && v.saved_pair);
 
     model.choose_database("Other.zod.mdb");
     EXPECT_EQ(v.tables, (std::vector<std::string>{"Empty", "People"})) << "the engine's own tables are left out";
@@ -437,7 +437,10 @@ TEST_F(DatabaseWindow, EveryFileThatMayBeTheActiveOneKeepsItsTablesAndOnlyTheAct
     EXPECT_TRUE(fs::exists(saved.db_path + "Mine.zod.mdb"));
 }
 
-TEST_F(DatabaseWindow, ExitGoesBackToTheSavedTableAndCancelIsHiddenWithoutOne) {
+// EXIT opens again the database and table saved as the window opened. Without them (a start
+// that could not open or make one) it leaves the program without an events database, as it
+// was, whatever was chosen in the window meanwhile.
+TEST_F(DatabaseWindow, ExitGoesBackToTheSavedTableOrWithoutOneToNoEventsDatabase) {
     model.choose_database("Other.zod.mdb");
     model.choose_table("People");
     model.leave_without_choice();
@@ -449,7 +452,16 @@ TEST_F(DatabaseWindow, ExitGoesBackToTheSavedTableAndCancelIsHiddenWithoutOne) {
 
     saved.db_table = "  ";
     model.open();
-    EXPECT_FALSE(model.view().cancel);
+    EXPECT_FALSE(model.view().saved_pair);
+    model.choose_database("Other.zod.mdb");
+    model.choose_table("People");
+    model.leave_without_choice();
+    EXPECT_FALSE(w.location.events_database);
+    EXPECT_FALSE(w.location.events_recordset);
+    EXPECT_EQ(w.location.db_name, "");
+    EXPECT_EQ(w.location.db_table, "");
+    EXPECT_EQ(w.hooks.ac_db, "");
+    EXPECT_EQ(w.hooks.ac_table, "");
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include "data/events_fixture.h"
 #include "data/file_checks.h"
+#include "platform/db/busy_wait.h"
+#include "support/other_process.h"
 #include "../widgets/keys_rest.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -263,6 +266,16 @@ void type_folder(FolderFileChooser& chooser, const std::string& folder) {
     settle();
 }
 
+// DELETE SELECTED DATABASE given the focus and pressed by Space, a Yes waiting for any question.
+void delete_database_by_keys(RunningEventTools& r, EventsDatabaseWindow& select) {
+    r.messages.clear();
+    r.messages.answer_next(MessageAnswer::Yes);
+    QPushButton* delete_database = select.button("del_database");
+    delete_database->setFocus();
+    QTest::keyClick(delete_database, Qt::Key_Space);
+    settle();
+}
+
 // Twin.zod.mdb in the folder a (Friends with 3 events, and Spare) and in b (Friends with 2).
 // a's file is clicked and its table Friends, the folder list is moved to b by the keys: the
 // window still shows a's file chosen, and DELETE SELECTED TABLE deletes a's Friends, the
@@ -415,7 +428,7 @@ TEST(ListHighlight, ADownHeldOverManyFilesChecksAndRemembersOnlyTheFileItStopsOn
     const auto walk = [&](QListWidget* list, int last, const std::function<void(int n)>& rested) {
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Home);
-        test::hold_key(list, Qt::Key_Down, last - 2);
+        ASSERT_TRUE(test::hold_key(list, Qt::Key_Down, last - 2)) << "the machine held the key up past its rest";
         EXPECT_EQ(highlighted(list), name(last));
         EXPECT_TRUE(checked.empty()) << ::testing::PrintToString(checked);
         ASSERT_TRUE(test::keys_rest());
@@ -423,7 +436,7 @@ TEST(ListHighlight, ADownHeldOverManyFilesChecksAndRemembersOnlyTheFileItStopsOn
         rested(last);
         checked.clear();
         QTest::keyClick(list, Qt::Key_Home);
-        test::hold_key(list, Qt::Key_Down, 4);
+        ASSERT_TRUE(test::hold_key(list, Qt::Key_Down, 4)) << "the machine held the key up past its rest";
         ASSERT_TRUE(test::keys_rest());
         EXPECT_TRUE(checked.empty()) << ::testing::PrintToString(checked);
         rested(6);
@@ -578,12 +591,7 @@ TEST(ListHighlight, SelectRefusesToDeleteOnlyTheActiveDatabaseOrItsPathInOtherCa
             ASSERT_TRUE(test::keys_rest());
             EXPECT_EQ(select.sel_file()->text(), QString::fromStdString(stem).toUpper());
         }
-        r.messages.clear();
-        r.messages.answer_next(MessageAnswer::Yes);
-        QPushButton* delete_database = select.button("del_database");
-        delete_database->setFocus();
-        QTest::keyClick(delete_database, Qt::Key_Space);
-        settle();
+        delete_database_by_keys(r, select);
         ASSERT_EQ(r.messages.shown().size(), 1u) << test::all_told(r.messages);
         if (c.refusal.empty()) {
             EXPECT_EQ(r.messages.last().title, "DELETE DATABASE?");
@@ -649,6 +657,280 @@ TEST(ListHighlight, OrganiseEventsActsOnTheSidesFileAfterItsFileListMovesToOneWi
     EXPECT_EQ(test::surnames(a + "Twin.zod.mdb", "Spare"), (std::vector<std::string>{"Avery", "Baird"}));
     EXPECT_TRUE(SecondAndThird::bytes_of(b + "Twin.zod.mdb") == b_bytes);
     press(window.button("exit"));
+}
+
+// A folder "keys" beside the active database of files a key walks over in SELECT's and
+// ORGANISE EVENTS' file lists, in this order: A sound.zod.mdb, B damaged.zod.mdb (an inner page
+// zeroed: only a whole check finds it), C locked.zod.mdb (another program holds it locked as it
+// writes), D sound.zod.mdb and E sound.zod.mdb, each sound one with one event in Events.
+struct KeysFolder {
+    explicit KeysFolder(RunningEventTools& running) : r(running) {
+        fs::create_directories(folder);
+        for (const char* sound : {"A sound.zod.mdb", "D sound.zod.mdb", "E sound.zod.mdb"})
+            test::add_event(*test::make_events_database(folder + sound, {"Events"}), "Events", "Avery", "X");
+        test::make_damaged_events_database(folder + "B damaged.zod.mdb");
+        test::make_events_database(folder + "C locked.zod.mdb", {"Events"}).reset();
+        held = test::lock_held_by_another_program(folder + "C locked.zod.mdb");
+        // One wait for the lock, short, as a user's action waits once.
+        db::set_lock_wait_ms(300);
+    }
+    ~KeysFolder() {
+        FileChecks::set_check_report({});
+        db::set_lock_wait_ms(5000);
+    }
+    // Every file checked whole from now on is noted in `checked`, with whether the busy
+    // pointer showed as its check began.
+    void note_checks() {
+        checked.clear();
+        busy.clear();
+        FileChecks::set_check_report([this](const std::string& path) {
+            if (path.empty()) return;
+            checked.push_back(fs::path(path).filename().string());
+            busy.push_back(QApplication::overrideCursor() != nullptr &&
+                           QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+        });
+    }
+    // The file `name` of the folder changed as far as the record of checks can tell: the next
+    // opening checks it whole again.
+    void touch(const std::string& name) const {
+        fs::last_write_time(folder + name, fs::file_time_type::clock::now());
+    }
+    // SELECT opened from the main window and its folder list moved to the folder.
+    EventsDatabaseWindow& open_select() {
+        press(r.main_button("open_db"));
+        EventsDatabaseWindow& select = r.shell.events_database_window();
+        type_folder(select.chooser(), folder);
+        return select;
+    }
+    // How many messages said `words` first.
+    int told(const std::string& words) const {
+        int n = 0;
+        for (const Message& m : r.messages.shown()) n += m.text.starts_with(words);
+        return n;
+    }
+
+    RunningEventTools& r;
+    const std::string folder = r.program.events.db_path + "keys/";
+    std::unique_ptr<test::OtherProcess> held;
+    std::vector<std::string> checked;
+    std::vector<bool> busy;
+};
+
+// A key pressed in `list` and let rest.
+void key_at_rest(QListWidget* list, Qt::Key key) {
+    QTest::keyClick(list, key);
+    ASSERT_TRUE(test::keys_rest());
+}
+
+// In SELECT, A sound.zod.mdb clicked, then one Down at a time, each let rest: the damaged file
+// (its damage told, and "Error opening database") and the locked one (told after one wait,
+// the program holding it named) are not chosen: SELECTED DATABASE and the list's mark stay on
+// A, the file every button acts on. Yet the next Down moves on from the file refused, so the
+// third Down reaches D and chooses it, and Up from there passes both again back to A. (The
+// mark went back to A and took the keys with it: each next Down landed on B again.)
+TEST(ListHighlight, SingleDownsInSelectPassAFileThatIsDamagedAndOneThatIsLocked) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    KeysFolder keys(r);
+    EventsDatabaseWindow& select = keys.open_select();
+    QListWidget* files = select.chooser().file_list();
+    click_line_reading(files, "A sound.zod.mdb");
+    files->setFocus();
+    r.messages.clear();
+    const struct {
+        Qt::Key key;
+        const char* refused;  // the file the key stops on, where it is refused
+        const char* said;     // the last message's first words
+        const char* chosen;   // the file chosen after the key
+    } steps[] = {
+        {Qt::Key_Down, "B damaged.zod.mdb", "Error opening database", "A sound.zod.mdb"},
+        {Qt::Key_Down, "C locked.zod.mdb", "Error opening database\n\nThe events database", "A sound.zod.mdb"},
+        {Qt::Key_Down, nullptr, nullptr, "D sound.zod.mdb"},
+        {Qt::Key_Up, "C locked.zod.mdb", "Error opening database\n\nThe events database", "D sound.zod.mdb"},
+        {Qt::Key_Up, "B damaged.zod.mdb", "Error opening database", "D sound.zod.mdb"},
+        {Qt::Key_Up, nullptr, nullptr, "A sound.zod.mdb"},
+    };
+    int n = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE("key " + std::to_string(++n));
+        r.messages.clear();
+        key_at_rest(files, step.key);
+        if (step.refused) {
+            ASSERT_FALSE(r.messages.empty()) << step.refused << " was chosen";
+            EXPECT_TRUE(r.messages.last().text.starts_with(step.said)) << r.messages.last().text;
+            EXPECT_EQ(files->currentItem()->text().toStdString(), step.refused) << "the keys stay on it";
+        } else {
+            EXPECT_TRUE(r.messages.empty()) << test::all_told(r.messages);
+        }
+        EXPECT_EQ(highlighted(files), step.chosen);
+        EXPECT_EQ(select.chooser().chosen_file(), step.chosen);
+        const std::string label = step.chosen;
+        EXPECT_EQ(select.sel_file()->text().toStdString(), QString::fromStdString(label.substr(0, label.size() - 8)).toUpper().toStdString());
+    }
+    EXPECT_EQ(r.program.events.db_path + r.program.events.db_name, keys.folder + "A sound.zod.mdb");
+    press(select.button("cancel"));
+}
+
+// SELECT and ORGANISE EVENTS, A sound.zod.mdb clicked, and Down onto D sound.zod.mdb, which no
+// check has found sound: let rest, D is checked whole under the busy pointer, in both windows.
+// Left at once after the Down instead, by Escape, by a click on EXIT or (ORGANISE EVENTS) by
+// the close box, the window closes at once and checks nothing: leaving acts on no choice. (The
+// Escape waited for the whole check of the file passed, and ORGANISE EVENTS checked it under
+// the plain arrow.)
+TEST(ListHighlight, AFileTheKeysStopOnIsCheckedUnderTheBusyPointerAndOneLeftAtOnceIsNotChecked) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    KeysFolder keys(r);
+    const std::string active = r.program.events.db_path + r.program.events.db_name;
+    // Each way to the window's file list, with the window, and the side's file.
+    const struct {
+        const char* window;
+        std::function<QWidget&()> open;
+        std::function<QListWidget*(QWidget&)> files;
+        std::function<std::string()> chosen;
+    } windows[] = {
+        {"SELECT",
+         [&]() -> QWidget& { return keys.open_select(); },
+         [&](QWidget&) { return r.shell.events_database_window().chooser().file_list(); },
+         [&] { return r.program.events.db_path + r.program.events.db_name; }},
+        {"ORGANISE EVENTS",
+         [&]() -> QWidget& {
+             press(r.main_button("organize"));
+             EventTransferWindow& organise = r.shell.event_transfer_window();
+             type_folder(organise.chooser(Side::left), keys.folder);
+             return organise;
+         },
+         [&](QWidget&) { return r.shell.event_transfer_window().chooser(Side::left).file_list(); },
+         [&] { return r.shell.event_transfer_window().model().side(Side::left).file(); }},
+    };
+    const struct {
+        const char* what;
+        std::function<void(QWidget& window, QListWidget* files)> leave;
+        bool organise_only;
+    } ways[] = {
+        {"Escape", [](QWidget&, QListWidget* files) { QTest::keyClick(files, Qt::Key_Escape); }, false},
+        {"a click on EXIT",
+         [](QWidget& window, QListWidget*) {
+             for (QPushButton* button : window.findChildren<QPushButton*>())
+                 if (button->text() == "EXIT") QTest::mouseClick(button, Qt::LeftButton);
+         },
+         false},
+        {"the close box", [](QWidget& window, QListWidget*) { RunningEventTools::close_box(window); }, true},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window);
+        QWidget& window = w.open();
+        QListWidget* files = w.files(window);
+        click_line_reading(files, "A sound.zod.mdb");
+        files->setFocus();
+        keys.touch("D sound.zod.mdb");
+        keys.note_checks();
+        for (int i = 0; i < 3; ++i) QTest::keyClick(files, Qt::Key_Down);
+        ASSERT_EQ(highlighted(files), "D sound.zod.mdb");
+        ASSERT_TRUE(test::keys_rest());
+        EXPECT_EQ(keys.checked, std::vector<std::string>{"D sound.zod.mdb"});
+        EXPECT_EQ(keys.busy, std::vector<bool>{true}) << "the busy pointer shows as the file is checked";
+        EXPECT_EQ(w.chosen(), keys.folder + "D sound.zod.mdb");
+        click_line_reading(files, "A sound.zod.mdb");
+        for (const auto& way : ways) {
+            if (way.organise_only && std::string(w.window) == "SELECT") continue;
+            SCOPED_TRACE(way.what);
+            if (!window.isVisible()) {
+                w.open();
+                click_line_reading(files, "A sound.zod.mdb");
+            }
+            // E changed since any check: a choice of it would check it whole.
+            keys.touch("E sound.zod.mdb");
+            keys.checked.clear();
+            files->setFocus();
+            r.messages.clear();
+            QTest::keyClick(files, Qt::Key_End);
+            ASSERT_EQ(highlighted(files), "E sound.zod.mdb");
+            way.leave(window, files);
+            settle();
+            EXPECT_FALSE(window.isVisible()) << "the window closes at once";
+            EXPECT_FALSE(test::a_key_choice_waits());
+            ASSERT_TRUE(test::keys_rest());
+            // What the window goes back to may be checked as it is opened again; the file passed
+            // is not.
+            EXPECT_EQ(std::count(keys.checked.begin(), keys.checked.end(), "E sound.zod.mdb"), 0)
+                << ::testing::PrintToString(keys.checked);
+            EXPECT_TRUE(r.messages.empty()) << test::all_told(r.messages);
+            if (std::string(w.window) == "SELECT")
+                EXPECT_EQ(w.chosen(), active) << "EXIT went back to the active database";
+            else
+                EXPECT_EQ(w.chosen(), keys.folder + "A sound.zod.mdb") << "the side keeps the file clicked";
+        }
+    }
+}
+
+// The active database without tables (another program dropped its table) clicked in SELECT,
+// then a file that does not open clicked, or highlighted by the keys and let rest: DELETE
+// SELECTED DATABASE, pressed with a Yes waiting for any question, is refused before anything
+// is asked, as the window still shows the active database chosen, and the file stays.
+TEST(ListHighlight, SelectRefusesToDeleteTheTablelessActiveDatabaseAfterAFileThatDoesNotOpen) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    const EventsLocation& events = r.program.events;
+    const std::string active_name = events.db_name;
+    const std::string active = events.db_path + active_name;
+    // Named to be listed before the active database: Home highlights it.
+    std::ofstream(events.db_path + "A broken.zod.mdb") << "not a database";
+    for (const bool by_keys : {false, true}) {
+        SCOPED_TRACE(by_keys ? "highlighted by the keys" : "clicked");
+        ASSERT_EQ(test::sql_as_another_program(active, "DROP TABLE IF EXISTS Events"), "");
+        press(r.main_button("open_db"));
+        EventsDatabaseWindow& select = r.shell.events_database_window();
+        QListWidget* files = select.chooser().file_list();
+        click_line_reading(files, active_name);
+        ASSERT_EQ(select.table_list()->count(), 0);
+        r.messages.clear();
+        if (by_keys) {
+            files->setFocus();
+            key_at_rest(files, Qt::Key_Home);
+        } else {
+            click_line_reading(files, "A broken.zod.mdb");
+        }
+        ASSERT_FALSE(r.messages.empty());
+        EXPECT_EQ(r.messages.last().text, "Error opening database");
+        const std::string bytes = SecondAndThird::bytes_of(active);
+        delete_database_by_keys(r, select);
+        ASSERT_EQ(r.messages.shown().size(), 1u) << test::all_told(r.messages);
+        EXPECT_EQ(r.messages.last().title, "CANNOT DELETE THIS DATABASE");
+        EXPECT_TRUE(fs::exists(active));
+        EXPECT_TRUE(SecondAndThird::bytes_of(active) == bytes);
+        press(select.button("cancel"));
+    }
+}
+
+// A sound.zod.mdb chosen in SELECT, then Down onto the damaged file and at once a key that
+// acts (Tab, which moves the focus on; Space, which chooses the line with the focus): the
+// file the Down stopped on is checked first and refused, told once, and the key goes no
+// further: the focus stays in the file list and the refused file is not chosen again. The
+// next Tab moves the focus on.
+TEST(ListHighlight, AKeyRightAfterADownOntoAFileThatDoesNotOpenGoesNoFurtherThanItsRefusal) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    KeysFolder keys(r);
+    EventsDatabaseWindow& select = keys.open_select();
+    QListWidget* files = select.chooser().file_list();
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Space}) {
+        SCOPED_TRACE(key == Qt::Key_Tab ? "Tab" : "Space");
+        click_line_reading(files, "A sound.zod.mdb");
+        files->setFocus();
+        r.messages.clear();
+        QTest::keyClick(files, Qt::Key_Down);
+        QTest::keyClick(files, key);
+        ASSERT_TRUE(test::keys_rest());
+        EXPECT_EQ(keys.told("Error opening database"), 1) << test::all_told(r.messages);
+        EXPECT_EQ(QApplication::focusWidget(), files);
+        EXPECT_EQ(highlighted(files), "A sound.zod.mdb");
+        EXPECT_EQ(select.sel_file()->text(), "A SOUND");
+    }
+    QTest::keyClick(files, Qt::Key_Tab);
+    settle();
+    EXPECT_NE(QApplication::focusWidget(), files);
+    press(select.button("cancel"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "windows/widgets/list_choice.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QTest>
 #include <QWidget>
@@ -29,12 +30,29 @@ inline bool keys_rest() {
     return !a_key_choice_waits();
 }
 
-// `key` held down on `widget` for `repeats` repeats, as the keyboard gives it: a press, the
-// presses it repeats (each marked as a repeat), and a release, with no event handled between
-// them that the program did not send itself (a keyboard repeats faster than the keys rest).
-inline void hold_key(QWidget* widget, Qt::Key key, int repeats) {
-    for (int i = 0; i <= repeats; ++i) QTest::simulateEvent(widget, true, key, Qt::NoModifier, QString(), i > 0);
+// How often a keyboard repeats a key held down: some 33 times a second.
+inline constexpr int kKeyRepeatMs = 30;
+
+// `key` held down on `widget` for `repeats` repeats, as a keyboard gives it: a press, the
+// presses it repeats (each marked as a repeat) kKeyRepeatMs apart with the event loop running
+// between them (timers due fire, as in the running program), and a release. The keys rest
+// after the platform's interval, far longer than a repeat. False where the machine held the
+// test up between two repeats for longer than the keys rest: the keys did rest then.
+inline bool hold_key(QWidget* widget, Qt::Key key, int repeats) {
+    QApplication::setKeyboardInputInterval(-1);
+    const int rest = QApplication::keyboardInputInterval();
+    bool held = true;
+    QElapsedTimer since_press;
+    for (int i = 0; i <= repeats; ++i) {
+        if (i > 0) {
+            QTest::qWait(kKeyRepeatMs);
+            held = held && since_press.elapsed() < rest;
+        }
+        QTest::simulateEvent(widget, true, key, Qt::NoModifier, QString(), i > 0);
+        since_press.start();
+    }
     QTest::simulateEvent(widget, false, key, Qt::NoModifier, QString(), false);
+    return held;
 }
 
 }  // namespace velmorak::test

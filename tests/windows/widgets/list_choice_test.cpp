@@ -38,6 +38,10 @@ struct ChoiceList {
         go = new QPushButton("&Go", &window);
         go->move(0, 320);
         QObject::connect(go, &QPushButton::clicked, [this] { acted_on.push_back(window_choice); });
+        exit = new QPushButton("Exit", &window);
+        exit->move(150, 320);
+        acts_on_no_choice(*exit);
+        QObject::connect(exit, &QPushButton::clicked, [this] { ++exits; });
         choice = new ListChoice(
             *list,
             [this](int row) {
@@ -85,6 +89,8 @@ struct ChoiceList {
     std::function<void(int)> also;
     QPushButton* go = nullptr;
     std::vector<int> acted_on;
+    QPushButton* exit = nullptr;  // leaves without a choice
+    int exits = 0;
 };
 
 // A list that chooses once the keys rest, Alpha clicked.
@@ -177,7 +183,7 @@ TEST(ListChoice, AHeldKeyChoosesOnlyTheLineItStopsOnOnceTheKeysRest) {
         int row;
         std::vector<int> chosen;
     } cases[] = {
-        {"Down held", [](ChoiceList& l) { test::hold_key(l.list, Qt::Key_Down, 3); }, 4, {4}},
+        {"Down held", [](ChoiceList& l) { EXPECT_TRUE(test::hold_key(l.list, Qt::Key_Down, 3)); }, 4, {4}},
         {"End", [](ChoiceList& l) { QTest::keyClick(l.list, Qt::Key_End); }, 4, {4}},
         {"Page Down", [](ChoiceList& l) { QTest::keyClick(l.list, Qt::Key_PageDown); }, 4, {4}},
         {"typed letters", [](ChoiceList& l) { QTest::keyClicks(l.list, "ch"); }, 2, {2}},
@@ -199,8 +205,8 @@ TEST(ListChoice, AHeldKeyChoosesOnlyTheLineItStopsOnOnceTheKeysRest) {
 
 // Whatever else the user does before the keys rest chooses their line first, once: a button
 // pressed at once (by a click, by its shortcut, by Space once the focus is on it) acts on it,
-// and so do Enter, Tab, Escape and closing the window. A click on the keys' line chooses it
-// once; a click on another line chooses only that line.
+// and so do Enter and Tab. A click on the keys' line chooses it once; a click on another line
+// chooses only that line.
 TEST(ListChoice, AnyOtherInputBeforeTheKeysRestChoosesTheirLineFirst) {
     const struct {
         const char* what;
@@ -226,15 +232,13 @@ TEST(ListChoice, AnyOtherInputBeforeTheKeysRestChoosesTheirLineFirst) {
          {3}, {3}},
         {"Enter", [](KeysRestList& l) { l.key(Qt::Key_Return); }, {3}, {}},
         {"Tab", [](KeysRestList& l) { l.key(Qt::Key_Tab); }, {3}, {}},
-        {"Escape", [](KeysRestList& l) { l.key(Qt::Key_Escape); }, {3}, {}},
-        {"the window closed", [](KeysRestList& l) { l.window.close(); }, {3}, {}},
         {"a click on the keys' line", [](KeysRestList& l) { l.click(3); }, {3}, {}},
         {"a click on another line", [](KeysRestList& l) { l.click(1); }, {1}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         KeysRestList l;
-        test::hold_key(l.list, Qt::Key_Down, 2);
+        ASSERT_TRUE(test::hold_key(l.list, Qt::Key_Down, 2));
         ASSERT_TRUE(l.chosen.empty());
         c.input(l);
         EXPECT_EQ(l.chosen, c.chosen);
@@ -242,6 +246,64 @@ TEST(ListChoice, AnyOtherInputBeforeTheKeysRestChoosesTheirLineFirst) {
         ASSERT_TRUE(test::keys_rest());
         EXPECT_EQ(l.chosen, c.chosen) << "nothing is chosen again once the keys would have rested";
     }
+}
+
+// Leaving acts on no choice: Escape, the window closed or hidden, or a click on a control
+// that leaves without a choice let the keys' line go unchosen, and nothing is chosen once the
+// keys would have rested. The control pressed acts.
+TEST(ListChoice, LeavingTheWindowLetsTheKeysLineGoUnchosen) {
+    const struct {
+        const char* what;
+        std::function<void(KeysRestList&)> input;
+        int exits;
+    } cases[] = {
+        {"Escape, which presses Exit", [](KeysRestList& l) { l.key(Qt::Key_Escape); }, 1},
+        {"the window closed", [](KeysRestList& l) { l.window.close(); }, 0},
+        {"the window hidden", [](KeysRestList& l) { l.window.hide(); }, 0},
+        {"a click on Exit",
+         [](KeysRestList& l) {
+             QTest::mouseClick(l.exit, Qt::LeftButton);
+             settle_input();
+         },
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeysRestList l;
+        ASSERT_TRUE(test::hold_key(l.list, Qt::Key_Down, 2));
+        c.input(l);
+        EXPECT_FALSE(l.choice->pending());
+        EXPECT_EQ(l.exits, c.exits);
+        ASSERT_TRUE(test::keys_rest());
+        EXPECT_TRUE(l.chosen.empty()) << "chosen: " << ::testing::PrintToString(l.chosen);
+        EXPECT_EQ(l.window_choice, 0);
+    }
+}
+
+// Single keys, each let rest, pass lines the window refuses by marking its own choice again:
+// the window's choice stays marked after each refusal while the next key moves on from the
+// refused line, so Down after Down reaches the line after them, and Up comes back past them.
+TEST(ListChoice, SingleKeysPassTheLinesTheWindowRefuses) {
+    KeysRestList l;
+    const auto key_at_rest = [&](Qt::Key key, bool refused) {
+        l.refuse = refused;
+        l.key(key);
+        ASSERT_TRUE(test::keys_rest());
+    };
+    key_at_rest(Qt::Key_Down, true);
+    EXPECT_EQ(l.marked(), 0) << "the window's choice stays marked";
+    key_at_rest(Qt::Key_Down, true);
+    EXPECT_EQ(l.marked(), 0);
+    key_at_rest(Qt::Key_Down, false);
+    EXPECT_EQ(l.chosen, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(l.marked(), 3);
+    key_at_rest(Qt::Key_Up, true);
+    key_at_rest(Qt::Key_Up, true);
+    key_at_rest(Qt::Key_Up, false);
+    EXPECT_EQ(l.chosen, (std::vector<int>{1, 2, 3, 2, 1, 0}));
+    EXPECT_EQ(l.marked(), 0);
+    l.press_go();
+    EXPECT_EQ(l.acted_on, std::vector<int>{0});
 }
 
 // The keys' line chosen as a button is pressed, and refused: by the window marking its own
@@ -272,7 +334,7 @@ TEST(ListChoice, InputThatMadeARefusedChoiceOrFilledAListAfreshGoesNoFurther) {
         SCOPED_TRACE(r.what);
         KeysRestList l;
         r.refusal(l);
-        test::hold_key(l.list, Qt::Key_Down, 2);
+        ASSERT_TRUE(test::hold_key(l.list, Qt::Key_Down, 2));
         l.press_go();
         EXPECT_EQ(l.chosen, std::vector<int>{3});
         EXPECT_TRUE(l.acted_on.empty());
@@ -292,7 +354,7 @@ TEST(ListChoice, InputThatMadeARefusedChoiceOrFilledAListAfreshGoesNoFurther) {
         l.also = [&](int row) {
             if (filled_afresh) show_lines(*other, {"Table " + QString::number(row), "Other"});
         };
-        test::hold_key(l.list, Qt::Key_Down, 1);
+        ASSERT_TRUE(test::hold_key(l.list, Qt::Key_Down, 1));
         QTest::mouseClick(other->viewport(), Qt::LeftButton, {}, other->visualItemRect(other->item(0)).center());
         settle_input();
         EXPECT_EQ(l.chosen, std::vector<int>{2});
