@@ -180,8 +180,13 @@ TEST(FolderFileChooser, AFolderMadeInTheFolderShownIsWholeInTheTreeOnceTheTreeHa
 // A click on a folder in the tree, the folder shown in the middle of its rows, goes to the
 // folder clicked and highlights it, where it stands under the mouse: the tree does not scroll
 // while it handles the press, which would leave the highlight on the folder that came under
-// the mouse instead, nor once the tree has read the folder clicked.
+// the mouse instead, nor once the tree has read the folder clicked. The tree shows the
+// folders above the one it shows, the temporary folder among them, where a folder another
+// test makes or removes would move the rows below it: the test runs over a temporary folder of
+// its own where the system gives it one.
 TEST(FolderFileChooser, AFolderClickedIsTheFolderShownAndTheOneHighlightedWhereItStands) {
+    if (test::enter_own_mounts().empty())
+        ::mount("tmpfs", std::filesystem::temp_directory_path().c_str(), "tmpfs", 0, "size=64m");
     test::test_application();
     const std::filesystem::path root = test::scratch_folder("velmorak_chooser_", "clicked");
     for (int n = 10; n < 50; ++n) std::filesystem::create_directories(root / ("Folder " + std::to_string(n)));
