@@ -5,6 +5,7 @@
 #include "data/option_database.h"
 #include "data/option_values.h"
 #include "data/reference_databases.h"
+#include "platform/db/sqlite_support.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -12,14 +13,6 @@
 namespace velmorak {
 
 namespace {
-
-// Field names are matched as the record matches them: A to Z as a to z.
-bool same_field_name(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
-}
 
 // An error of the value written rather than of the file: a field the table lacks, a value
 // the field cannot take. Such a write would be refused whatever room the disk had.
@@ -50,7 +43,7 @@ std::string option_write_refused_text(const RuntimeError& error, const std::stri
 
 db::Value OptionRecordWrites::read(const db::Recordset& record, std::string_view field) const {
     for (const auto& [name, value] : unwritten_)
-        if (same_field_name(name, field)) return value;
+        if (db::detail::iequals(name, field)) return value;
     return record.get(field);
 }
 
@@ -59,7 +52,7 @@ void OptionRecordWrites::store(db::Recordset& record, Fields fields) {
     std::vector<std::pair<std::string, db::Value>> values = unwritten_;
     for (const auto& [name, value] : fields) {
         const auto held = std::find_if(values.begin(), values.end(),
-                                       [&](const auto& kept) { return same_field_name(kept.first, name); });
+                                       [&](const auto& kept) { return db::detail::iequals(kept.first, name); });
         if (held != values.end())
             held->second = value;
         else

@@ -177,9 +177,9 @@ private:
 // 16,384 bytes (16.0 KB), the file-size limit it was started with (ulimit -f)" (the layer's
 // one wording of a disk with no room, no_room_text), "VELMORAK may not make files in its folder
 // /home/ann", "a folder of that name is there", "it is a link to /home/ann/archive/month.pdf,
-// and its folder /home/ann/archive does not exist", "it is a chain of more than 40 links, more
-// than the system follows", "the file of that name is another user's, and its folder /srv/shared
-// lets no one but its owner (and the file's) replace it", ...
+// and its folder /home/ann/archive does not exist", "it is a link that leads to no file (a chain of
+// more than 40 links, more than the system follows)", "it is another user's file, and its folder
+// /srv/shared lets no one but its owner (and the file's) replace it", ...
 std::string file_not_written_cause(const std::filesystem::path& name, const FileWrittenWhole::Failure& failure);
 
 // What a message says of a name a file was not written to, after the cause: "The file of

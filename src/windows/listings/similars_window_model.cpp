@@ -189,7 +189,7 @@ std::string& SimilarsWindowModel::orb_text(SimilarsOrbBox box) { return choices.
 void SimilarsWindowModel::choose(SimilarsGroup group, std::int16_t code, const SimilarsDisplayInputs& inputs) {
     const GroupField& g = group_field(group);
     choices.*g.member = code;
-    store_(g.field, db::Value(static_cast<int>(code)));
+    store_({{g.field, db::Value(static_cast<int>(code))}});
     if (group == SimilarsGroup::epoch) return;
     similar_display(inputs);
     // The second run lets the mixed world views follow the frame the first put on view.
@@ -202,8 +202,11 @@ std::optional<Message> SimilarsWindowModel::leave_orb_box(SimilarsOrbBox box, co
     if (!in_range(o, number_of(text)))
         return orb_error(o.minutes ? "Orb minutes must be between 0 and 59" : "Orb cannot be greater than 9 degrees");
     choices.*o.member = text;
-    store_(o.field, db::Value(stored_orb(text)));
-    if (typed_texts_) store_(o.typed_field, db::Value(text));
+    // The number and the text as typed go in one write.
+    if (typed_texts_)
+        store_({{o.field, db::Value(stored_orb(text))}, {o.typed_field, db::Value(text)}});
+    else
+        store_({{o.field, db::Value(stored_orb(text))}});
     similar_display(inputs);
     return std::nullopt;
 }
@@ -215,7 +218,7 @@ std::optional<Message> SimilarsWindowModel::leave_hits_box(const std::string& te
         return Message{"HITS ERROR", "The minimum number of hits must be a whole number", MessageIcon::None,
                        MessageButtons::Ok};
     choices.similar_hits = text;
-    store_("similars_similar_hits", db::Value(static_cast<int>(hits)));
+    store_({{"similars_similar_hits", db::Value(static_cast<int>(hits))}});
     similar_display(inputs);
     similar_display(inputs);
     return std::nullopt;
@@ -223,7 +226,7 @@ std::optional<Message> SimilarsWindowModel::leave_hits_box(const std::string& te
 
 void SimilarsWindowModel::leave_aspect_set(const std::string& text) {
     choices.aspect_set = text;
-    store_("similars_planets_aspect_set", db::Value(text));
+    store_({{"similars_planets_aspect_set", db::Value(text)}});
 }
 
 void SimilarsWindowModel::fill_aspect_sets(const std::vector<std::string>& record_names) {

@@ -7,6 +7,7 @@
 // actions to it.
 
 #include "core/messages.h"
+#include "data/option_writes.h"
 #include "platform/db/recordset.h"
 #include "similars/similars_choices.h"
 
@@ -52,8 +53,8 @@ enum class SimilarsOrbBox { similar_degs, similar_mins, angles_degs, angles_mins
 
 class SimilarsWindowModel {
 public:
-    // Stores one field of the option record.
-    using Store = std::function<void(std::string_view field, const db::Value& value)>;
+    // Stores fields of the option record, in one write.
+    using Store = std::function<void(OptionRecordWrites::Fields fields)>;
     // Reads one field of the option record.
     using Field = std::function<db::Value(std::string_view field)>;
 

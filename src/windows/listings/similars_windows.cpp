@@ -28,7 +28,7 @@ constexpr Colour kSimilarsBackground = 8388608;  // &H800000
 
 SimilarsWindows::SimilarsWindows(Program& program, Canvas& canvas, SimilarsWindowHooks hooks)
     : program_(program), canvas_(canvas), hooks_(std::move(hooks)),
-      model_([&program](std::string_view field, const db::Value& value) { program.chart_options.store(field, value); }) {
+      model_([&program](OptionRecordWrites::Fields fields) { program.chart_options.store(fields); }) {
     set_start_glyphs(calculation_.position_lists);
     host_.show_progress_in(program_.display.print_to_printer, display_, false);
 }

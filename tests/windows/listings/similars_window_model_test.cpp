@@ -21,7 +21,9 @@ constexpr int kSun = 0, kEarth = 1, kMoon = 2, kNode = 3, kPerigee = 4, kMercury
 
 struct SimilarsModel : ::testing::Test {
     std::map<std::string, db::Value> record;
-    SimilarsWindowModel model{[this](std::string_view field, const db::Value& value) { record[std::string(field)] = value; }};
+    SimilarsWindowModel model{[this](OptionRecordWrites::Fields fields) {
+        for (const auto& [field, value] : fields) record[std::string(field)] = value;
+    }};
     SimilarsDisplayInputs inputs;
 
     SimilarsModel() {
@@ -70,7 +72,7 @@ TEST_F(SimilarsModel, EveryChoiceIsStoredAtOnceAndAFreshWindowReadsItBack) {
     EXPECT_EQ(record.at("similars_orb_elements_degs_text").as_text(), "x");  // kept as typed
     EXPECT_EQ(record.at("similars_similar_hits").as_long(), 12);
 
-    SimilarsWindowModel fresh{[](std::string_view, const db::Value&) {}};
+    SimilarsWindowModel fresh{[](OptionRecordWrites::Fields) {}};
     fresh.load(field(), inputs);
     const SimilarsChoices& r = fresh.choices;
     EXPECT_EQ(std::vector<std::int16_t>({r.world_view, r.epoch, r.comparison, r.similar, r.planets, r.angles,
@@ -82,7 +84,7 @@ TEST_F(SimilarsModel, EveryChoiceIsStoredAtOnceAndAFreshWindowReadsItBack) {
     EXPECT_EQ(r.similar_hits, "12");
     EXPECT_EQ(r.aspect_set, "Major");
     // Fields without a value take the option record's defaults.
-    SimilarsWindowModel empty{[](std::string_view, const db::Value&) {}};
+    SimilarsWindowModel empty{[](OptionRecordWrites::Fields) {}};
     record.clear();
     empty.load(field(), inputs);
     EXPECT_EQ(empty.choices.world_view, 1);
@@ -91,7 +93,7 @@ TEST_F(SimilarsModel, EveryChoiceIsStoredAtOnceAndAFreshWindowReadsItBack) {
     EXPECT_EQ(empty.choices.aspect_set, "Standard");
     // A stored code no button has selects none of its group.
     record["similars_option"] = 6;
-    SimilarsWindowModel unknown{[](std::string_view, const db::Value&) {}};
+    SimilarsWindowModel unknown{[](OptionRecordWrites::Fields) {}};
     unknown.load(field(), inputs);
     EXPECT_EQ(unknown.chosen(SimilarsGroup::comparison), 6);
     EXPECT_EQ(unknown.frame_on_view, 0);
@@ -114,7 +116,7 @@ TEST(SimilarsOrbs, EveryOrbBoxShowsItsTextAsTypedAfterARestart) {
         test::read_option_database(program, messages, folder.path().string());
         EXPECT_TRUE(messages.empty()) << messages.last().text;
         SimilarsWindowModel model{
-            [&](std::string_view field, const db::Value& value) { program.chart_options.store(field, value); }};
+            [&](OptionRecordWrites::Fields fields) { program.chart_options.store(fields); }};
         model.load([&](std::string_view field) { return program.chart_options.field(field); }, inputs);
         use(model, program);
     };
@@ -164,7 +166,7 @@ TEST_F(SimilarsModel, ARecordWithoutTheTypedTextsShowsAndStoresTheNumbers) {
 // number beyond the field), which the start has told, is read as the field without a value:
 // the window opens on the option record's defaults for it, with no run-time error.
 TEST_F(SimilarsModel, AValueNoWindowStoresIsReadAsTheFieldWithoutAValue) {
-    SimilarsWindowModel without{[](std::string_view, const db::Value&) {}};
+    SimilarsWindowModel without{[](OptionRecordWrites::Fields) {}};
     without.load(field(), inputs);
     const struct {
         const char* field;
@@ -178,7 +180,7 @@ TEST_F(SimilarsModel, AValueNoWindowStoresIsReadAsTheFieldWithoutAValue) {
         SCOPED_TRACE(c.field);
         record.clear();
         record[c.field] = c.value;
-        SimilarsWindowModel read{[](std::string_view, const db::Value&) {}};
+        SimilarsWindowModel read{[](OptionRecordWrites::Fields) {}};
         read.load(field(), inputs);
         const SimilarsChoices& r = read.choices;
         const SimilarsChoices& e = without.choices;
