@@ -31,6 +31,11 @@ double not_before_period(const BiographyRun& run, double start) {
     return start > run.period_start ? run.period_start : start;
 }
 
+// The chart time of a lifetime date by the kind's mean time ratio, from the period's start.
+double mean_chart_time(const BiographyRun& run, double lifetime) {
+    return (lifetime - run.radical_julian_day) / run.time_ratio * run.window.direction + run.period_start;
+}
+
 void store_degree_precession(BiographyRun& run, const CalculationState& state) {
     run.degree_precession_days = degree_precession_days(state.time.time_te[0]);
 }
@@ -78,11 +83,15 @@ void PrenatalLifetimeKind::adjust_lifetime_start(BiographyRun& run) const {
 
 double PrenatalLifetimeKind::run_start_time(const BiographyRun& run) const {
     const int direction = run.window.direction;
-    double start = (run.lifetime_start - run.radical_julian_day) / run.time_ratio * direction + run.period_start;
+    double start = mean_chart_time(run, run.lifetime_start);
     // With the true projection the run starts a little early (three prenatal days, or
     // one against the lifetime sky), so that the true lifetime dates reach the start.
     if (run.parameters.linear_time == 0) start -= (run.compare_prenatal ? 3.0 : 1.0) * direction;
     return not_before_period(run, start);
+}
+
+double PrenatalLifetimeKind::start_chart_time(const BiographyRun& run) const {
+    return not_before_period(run, mean_chart_time(run, run.lifetime_start));
 }
 
 float PrenatalLifetimeKind::window_step(const BiographyRun& run) const { return prenatal_window_step(run); }
@@ -170,10 +179,10 @@ void ProgressionsKind::after_radical_chart(BiographyRun& run, BiographyContext& 
     rows.count = static_cast<std::int16_t>(rows.list_rows + 2);
 }
 
-double ProgressionsKind::run_start_time(const BiographyRun& run) const {
-    const double start = run.radical_julian_day +
-                         run.window.direction * (run.lifetime_start - run.radical_julian_day) / run.time_ratio;
-    return not_before_period(run, start);
+double ProgressionsKind::run_start_time(const BiographyRun& run) const { return start_chart_time(run); }
+
+double ProgressionsKind::start_chart_time(const BiographyRun& run) const {
+    return not_before_period(run, mean_chart_time(run, run.lifetime_start));
 }
 
 float ProgressionsKind::window_step(const BiographyRun& run) const {
