@@ -14,6 +14,7 @@
 #include "windows/events/place_window.h"
 #include "windows/shell/shell.h"
 #include "windows/shell/window_fit.h"
+#include "windows/widgets/handed_over.h"
 #include "windows/widgets/kept_room.h"
 #include "windows/widgets/unit_captions.h"
 
@@ -730,7 +731,9 @@ void EpochWindows::display_prenatal_range() {
             box->selectAll();
             return;
         }
-        prenatal_window_->hide();
+        // The chart window takes over; a chart refused before it shows (the Draconic
+        // zodiac without a Moon's node) brings this window back.
+        const HandedOver handed_over(*prenatal_window_);
         Program& p = shell_.program();
         read_aspect_set(p.aspect_set, p.messages, p.current_option_set.current_aspect_set);
         p.chart_request.prenatal_chart = false;

@@ -319,5 +319,35 @@ TEST(EpochWindows, APartialPrenatalChartTakesItsDayRangeAndComesBackToTheWindow)
     EXPECT_TRUE(window.start_day()->text().isEmpty());
 }
 
+// The Draconic zodiac with the Moon's node "None": the partial prenatal chart asked for
+// in its day-range window is refused in its box and nothing is drawn; once the box is
+// answered the window is there again with its days (it stayed hidden, the main window too,
+// and the program could only be killed).
+TEST(EpochWindows, APartialPrenatalChartRefusedForTheDraconicZodiacBringsTheDayRangeWindowBack) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    RunningEpochs r;
+    r.program.chart_options.store({{"zodiac", db::Value("Draconic")}, {"moon_node", db::Value(0)}});
+    r.shell.run_chart_command(*find_chart_command("geo_par"));
+    settle();
+    PrenatalSelectedWindow& window = r.shell.epoch_windows().prenatal_window();
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_FALSE(r.shell.main_window().isVisible());
+    ASSERT_EQ(r.program.current_option_set.current_zodiac, "Draconic");
+    ASSERT_EQ(r.program.current_option_set.moon_node, 0);
+    test::click_on(window.start_day());
+    test::type_keys("20");
+    test::press_tab();
+    test::click_on(window.end_day());
+    test::type_keys("40");
+    test::click_on(window.display_button());
+    settle();
+    ASSERT_FALSE(r.messages.empty());
+    EXPECT_EQ(r.messages.last().title, "ERROR USING DRACONIC ZODIAC");
+    EXPECT_TRUE(r.drawn.empty());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.start_day()->text(), "20");
+    EXPECT_EQ(window.end_day()->text(), "40");
+}
+
 }  // namespace
 }  // namespace velmorak
