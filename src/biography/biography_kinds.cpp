@@ -2,6 +2,7 @@
 
 #include "biography/lifetime_mapping.h"
 #include "biography/sample_source.h"
+#include "common/entry_validation.h"
 #include "common/event_time.h"
 #include "core/angles.h"
 #include "core/aspect_matrices.h"
@@ -59,6 +60,16 @@ bool PrenatalLifetimeKind::prepare_run(BiographyRun& run, BiographyContext& cont
     run.time_projection = p.linear_time != 0 ? 1 : 2;
     // The epoch slot: the stored epoch (Greenwich time) as an event in the run's zone.
     make_epoch_slot(slots, slot, kEpochSlot);
+    // An epoch stored before the tables' first day (or past their end) is the epoch's
+    // fault, not the event's, whose date the tables serve: told as such, nothing drawn.
+    if (!event_date_served(event_time_fields(slots.columns(kEpochSlot)))) {
+        context.calculation.messages.show("BIOGRAPHY",
+                                          "This event's stored epoch lies outside the dates the planetary tables "
+                                          "serve: " + date_span_text(slots.at(slot_column::F_gj, kEpochSlot)) +
+                                              ". Its epoch chart cannot be calculated.",
+                                          MessageIcon::Exclamation, MessageButtons::Ok);
+        return false;
+    }
     convert_event_to_zone(slots.columns(kEpochSlot), p.time_zone.substr(0, 3));
     run.time_ratio_kind = chosen_time_ratio(p);
     return true;

@@ -319,6 +319,52 @@ TEST(EpochWindows, APartialPrenatalChartTakesItsDayRangeAndComesBackToTheWindow)
     EXPECT_TRUE(window.start_day()->text().isEmpty());
 }
 
+// A birth on 1 May -3000 (Julian calendar), inside the planetary tables, whose epochs ten
+// sidereal months back lie before their first day (16 September -3001): a click on a
+// line, or its DISP, is refused in the error list naming the dates the tables serve, as
+// the event window refuses such a date, and nothing is stored or drawn; the window stays
+// for another search. (The epoch was stored, and every biography of the event then said
+// that the date of this event lies outside the tables.)
+TEST(EpochWindows, AnEpochBeforeThePlanetaryTablesIsToldWithTheirFirstDayAndNotStored) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    RunningEpochs r;
+    auto& birth = r.program.chart_slots.slots[1];
+    birth[15] = "1";
+    birth[16] = "5";
+    birth[17] = "-3000";
+    birth[18] = "J";
+    r.shell.build_event_description(1);
+    EpochWindows& epoch = r.shell.epoch_windows();
+    test::click_on(r.main_button("calculate_epoch"));
+    settle();
+    EpochOptionsWindow& options = epoch.options_window();
+    ASSERT_TRUE(options.isVisible());
+    test::click_on(options.calculate_button());
+    settle();
+    EpochDatesWindow& dates = epoch.dates_window();
+    ASSERT_TRUE(dates.isVisible()) << (r.messages.empty() ? "" : r.messages.last().text);
+    ASSERT_EQ(r.program.chart_slots.slots[7][17], "-3001");
+
+    const std::string told = "EPOCH DATE - Outside the dates the planetary tables serve: 16 September -3001 (3002 BC, "
+                             "Julian calendar) to 18 September 3002 (Julian calendar), Universal Time";
+    test::ErrorListAnswerer answerer;
+    r.messages.clear();
+    test::click_on(dates.line("asc1"));
+    settle();
+    EXPECT_EQ(answerer.listed, std::vector<std::string>{told});
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+    EXPECT_EQ(r.program.chart_slots.slots[1][slot_column::F_epoch_exists], "N");
+    EXPECT_TRUE(dates.isVisible());
+    EXPECT_FALSE(r.shell.main_window().isVisible());
+
+    answerer.listed.clear();
+    test::click_on(dates.button("disp_desc1"));
+    settle();
+    EXPECT_EQ(answerer.listed, std::vector<std::string>{told});
+    EXPECT_TRUE(r.drawn.empty());
+    EXPECT_TRUE(dates.isVisible());
+}
+
 // The Draconic zodiac with the Moon's node "None": the partial prenatal chart asked for
 // in its day-range window is refused in its box and nothing is drawn; once the box is
 // answered the window is there again with its days (it stayed hidden, the main window too,
