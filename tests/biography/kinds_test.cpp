@@ -55,14 +55,7 @@ TEST(PrenatalRun, AStoredEpochTheTablesDoNotServeIsToldAsTheEpochsBeforeAnything
     RunFixture f;
     VELMORAK_OPEN_RUN(f);
     prenatal(f);
-    auto& event = f.slots.columns(1);
-    event[15] = "1";
-    event[16] = "5";
-    event[17] = "-3000";
-    event[18] = "J";
-    event[38] = "1";
-    event[39] = "8";
-    event[40] = "-3001";
+    f.put_event({{15, "1"}, {16, "5"}, {17, "-3000"}, {18, "J"}, {38, "1"}, {39, "8"}, {40, "-3001"}});
     f.period("1", "5", "-3000", "1", "5", "-2990");
     PrenatalLifetimeKind kind;
     f.call(0, kind);

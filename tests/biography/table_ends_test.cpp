@@ -162,11 +162,7 @@ void converse_progression(RunFixture& f) {
 // a day a step, reaches four days after the run's first chart, past the tables' end.
 void converse_progression_of_3002(RunFixture& f) {
     converse_progression(f);
-    auto& s = f.slots.columns(1);
-    s[15] = "7";
-    s[16] = "10";
-    s[17] = "3002";
-    s[18] = "G";
+    f.put_event({{15, "7"}, {16, "10"}, {17, "3002"}, {18, "G"}});
 }
 
 // A prenatal biography of a birth on 15 June -3000 (Julian calendar), 0h GMT, whose epoch
@@ -181,10 +177,8 @@ void prenatal_biography_of_minus_3000(RunFixture& f) {
     p.linear_time = 0;
     f.run.biography_world_view = "Geocentric";
     f.store_epoch();
-    auto& s = f.slots.columns(1);
-    const std::pair<int, const char*> fields[] = {{15, "15"}, {16, "6"}, {17, "-3000"}, {18, "J"}, {19, "0"},
-                                                  {20, "0"},  {38, "18"}, {39, "9"},  {40, "-3001"}};
-    for (const auto& [column, value] : fields) s[static_cast<std::size_t>(column)] = value;
+    f.put_event({{15, "15"}, {16, "6"}, {17, "-3000"}, {18, "J"}, {19, "0"}, {20, "0"}, {38, "18"}, {39, "9"},
+                 {40, "-3001"}});
 }
 
 // The date typed into the period's boxes for a Julian day at 0h, in the event's calendar.
