@@ -222,11 +222,10 @@ double Call::lifetime_from_texts(const std::string& day, const std::string& mont
 
 bool Call::start_run(std::int16_t request) {
     const BiographyParameters& p = run_.parameters;
-    run_.lifetime_start = request == 2 ? lifetime_from_texts(run_.restart_day, run_.restart_month, run_.restart_year)
-                                       : lifetime_from_texts(p.start_day, p.start_month, p.start_year);
-    kind_.adjust_lifetime_start(run_);
+    place_run_start(kind_, run_,
+                    request == 2 ? lifetime_from_texts(run_.restart_day, run_.restart_month, run_.restart_year)
+                                 : lifetime_from_texts(p.start_day, p.start_month, p.start_year));
     run_.lifetime_end = lifetime_from_texts(p.end_day, p.end_month, p.end_year);
-    run_.run_start_time = kind_.run_start_time(run_);
 
     values_.zone_text = p.time_zone;
     values_.zone = parse_zone_text(values_.zone_text);
@@ -234,7 +233,6 @@ bool Call::start_run(std::int16_t request) {
     values_.page.page_number = 1;
     context_.writer.begin_page(run_, values_, biography_slot(), true);
 
-    run_.run_time = run_.run_start_time;
     run_.window.step = kind_.window_step(run_);
     clear_phenomena(run_.hits);
     run_.phenomena_found = 0;
@@ -242,8 +240,7 @@ bool Call::start_run(std::int16_t request) {
     run_.last_station_time.fill(std::numeric_limits<double>::quiet_NaN());
     run_.last_station_kind.fill(0);
     SampleSource samples = source();
-    if (!fill_first_samples(samples, run_.run_time)) return false;
-    if (kind_.replace_window(run_) && !fill_first_samples(samples, run_.run_time)) return false;
+    if (!fill_start_window(samples)) return false;
 
     // Every run ends: the steps its lifetime range takes at the kind's mean ratio, half
     // as many again, and a few for the window's lead-in.

@@ -49,6 +49,9 @@ public:
     // Run start: lifetime_start as the kind takes it, then run_start_time.
     virtual void adjust_lifetime_start(BiographyRun& run) const { (void)run; }
     virtual double run_start_time(const BiographyRun& run) const = 0;
+    // The chart time the run's lifetime start stands for: run_start_time is there or a
+    // lead-in before it (after it, for a chart time run backwards).
+    virtual double start_chart_time(const BiographyRun& run) const = 0;
     // The window step in days.
     virtual float window_step(const BiographyRun& run) const = 0;
     // After the first fill: a new run_time when the window must be placed again (once).

@@ -2,6 +2,7 @@
 
 #include "biography/lifetime_mapping.h"
 #include "biography/sample_source.h"
+#include "common/entry_validation.h"
 #include "common/event_time.h"
 #include "core/angles.h"
 #include "core/aspect_matrices.h"
@@ -31,6 +32,11 @@ double not_before_period(const BiographyRun& run, double start) {
     return start > run.period_start ? run.period_start : start;
 }
 
+// The chart time of a lifetime date by the kind's mean time ratio, from the period's start.
+double mean_chart_time(const BiographyRun& run, double lifetime) {
+    return (lifetime - run.radical_julian_day) / run.time_ratio * run.window.direction + run.period_start;
+}
+
 void store_degree_precession(BiographyRun& run, const CalculationState& state) {
     run.degree_precession_days = degree_precession_days(state.time.time_te[0]);
 }
@@ -54,6 +60,16 @@ bool PrenatalLifetimeKind::prepare_run(BiographyRun& run, BiographyContext& cont
     run.time_projection = p.linear_time != 0 ? 1 : 2;
     // The epoch slot: the stored epoch (Greenwich time) as an event in the run's zone.
     make_epoch_slot(slots, slot, kEpochSlot);
+    // An epoch stored before the tables' first day (or past their end) is the epoch's
+    // fault, not the event's, whose date the tables serve: told as such, nothing drawn.
+    if (!event_date_served(event_time_fields(slots.columns(kEpochSlot)))) {
+        context.calculation.messages.show("BIOGRAPHY",
+                                          "This event's stored epoch lies outside the dates the planetary tables "
+                                          "serve: " + date_span_text(slots.at(slot_column::F_gj, kEpochSlot)) +
+                                              ". Its epoch chart cannot be calculated.",
+                                          MessageIcon::Exclamation, MessageButtons::Ok);
+        return false;
+    }
     convert_event_to_zone(slots.columns(kEpochSlot), p.time_zone.substr(0, 3));
     run.time_ratio_kind = chosen_time_ratio(p);
     return true;
@@ -78,11 +94,15 @@ void PrenatalLifetimeKind::adjust_lifetime_start(BiographyRun& run) const {
 
 double PrenatalLifetimeKind::run_start_time(const BiographyRun& run) const {
     const int direction = run.window.direction;
-    double start = (run.lifetime_start - run.radical_julian_day) / run.time_ratio * direction + run.period_start;
+    double start = mean_chart_time(run, run.lifetime_start);
     // With the true projection the run starts a little early (three prenatal days, or
     // one against the lifetime sky), so that the true lifetime dates reach the start.
     if (run.parameters.linear_time == 0) start -= (run.compare_prenatal ? 3.0 : 1.0) * direction;
     return not_before_period(run, start);
+}
+
+double PrenatalLifetimeKind::start_chart_time(const BiographyRun& run) const {
+    return not_before_period(run, mean_chart_time(run, run.lifetime_start));
 }
 
 float PrenatalLifetimeKind::window_step(const BiographyRun& run) const { return prenatal_window_step(run); }
@@ -170,10 +190,10 @@ void ProgressionsKind::after_radical_chart(BiographyRun& run, BiographyContext& 
     rows.count = static_cast<std::int16_t>(rows.list_rows + 2);
 }
 
-double ProgressionsKind::run_start_time(const BiographyRun& run) const {
-    const double start = run.radical_julian_day +
-                         run.window.direction * (run.lifetime_start - run.radical_julian_day) / run.time_ratio;
-    return not_before_period(run, start);
+double ProgressionsKind::run_start_time(const BiographyRun& run) const { return start_chart_time(run); }
+
+double ProgressionsKind::start_chart_time(const BiographyRun& run) const {
+    return not_before_period(run, mean_chart_time(run, run.lifetime_start));
 }
 
 float ProgressionsKind::window_step(const BiographyRun& run) const {

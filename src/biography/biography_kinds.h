@@ -28,6 +28,7 @@ public:
     std::int16_t heading_slot(const BiographyRun& run, std::int16_t biography_slot) const override;
     void adjust_lifetime_start(BiographyRun& run) const override;
     double run_start_time(const BiographyRun& run) const override;
+    double start_chart_time(const BiographyRun& run) const override;
     float window_step(const BiographyRun& run) const override;
     bool replace_window(BiographyRun& run) const override;
     double lifetime_time(BiographyRun& run, double chart_time, std::int16_t sample_index) const override;
@@ -43,6 +44,7 @@ public:
     std::string world_view(const BiographyRun& run) const override;
     void after_radical_chart(BiographyRun& run, BiographyContext& context) override;
     double run_start_time(const BiographyRun& run) const override;
+    double start_chart_time(const BiographyRun& run) const override;
     float window_step(const BiographyRun& run) const override;
     void moving_chart(BiographyRun& run, const CalculationState& state, int k) const override;
     double lifetime_time(BiographyRun& run, double chart_time, std::int16_t sample_index) const override;

@@ -11,12 +11,14 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 
 namespace velmorak {
 
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // The entry of a list holding the glyph, trying `guess` first; 0 when none does.
 int find_entry(const std::string* glyphs, int count, const std::string& glyph, int guess) {
@@ -98,6 +100,52 @@ double lifetime_of(const SampleSource& s, double t, bool lifetime_date) {
     return s.kind.lifetime_time(s.run, t, 0);
 }
 
+// Whether a run of the source's kind and step started on lifetime date `start` would
+// fill its first window within the span, placed as every run places it; nothing is told
+// and the run itself is left as it is.
+bool starts_within_tables(const SampleSource& s, double start) {
+    BiographyRun trial = s.run;
+    place_run_start(s.kind, trial, start);
+    SampleSource source{trial, s.kind, s.state, s.inputs, s.messages, s.span, false};
+    return fill_start_window(source);
+}
+
+// The first day (its 0h) on or after the run's start from which a run of its kind and
+// step starts within the span: the days on are tried at doubling distances until one
+// starts, then halved back to the first that does. A later start moves the window away
+// from the bound the run crossed at its start (on from the tables' first day, or back
+// from their end for a chart time run backwards), so the days that start lie after
+// those that do not. NaN where no day within 30000 years does.
+double first_start_day_served(const SampleSource& s) {
+    const double first = day_from(s.run.lifetime_start);
+    const auto starts = [&](double days) { return starts_within_tables(s, first + days); };
+    // The run's own start did not; a later 0h on its day may.
+    double refused = first == s.run.lifetime_start ? 0.0 : -1.0;
+    double served = refused < 0.0 ? 0.0 : 1.0;
+    while (!starts(served)) {
+        refused = served;
+        served = served == 0.0 ? 1.0 : 2.0 * served;
+        if (!nameable(first + served)) return kNaN;
+    }
+    while (served - refused > 1.0) {
+        const double middle = std::floor((refused + served) / 2.0);
+        if (starts(middle)) {
+            served = middle;
+        } else {
+            refused = middle;
+        }
+    }
+    return first + served;
+}
+
+// "11 days", "4.4 days", "1 day": a span of days rounded up to a tenth.
+std::string days_text(double days) {
+    const double tenths = std::ceil(days * 10.0 - 1e-6);
+    std::string text = std::to_string(static_cast<long long>(tenths) / 10);
+    if (static_cast<long long>(tenths) % 10 != 0) text += "." + std::to_string(static_cast<long long>(tenths) % 10);
+    return text + (tenths == 10.0 ? " day" : " days");
+}
+
 // What the run is told when instant t (a chart time, or a lifetime date whose sky the
 // run compares) lies outside the span; nothing when the run has already listed its
 // whole period. Lifetime dates always run forward, so an instant past one end of the
@@ -111,47 +159,61 @@ double lifetime_of(const SampleSource& s, double t, bool lifetime_date) {
 //   the last day every run of its kind and step lists whole, whatever its start: the
 //   lifetime of the span's end less the four steps the window needs after a listed
 //   date (two past the middle sample, and up to two more to the next output pass);
-// - at its start the message says where the tables begin (or, for a chart time run
-//   backwards, end), and names the first start date whose window's earliest instant
-//   the tables serve: the run's start (or the lifetime of its chart start,
-//   where that lies later) moved on by as far as that instant fell short.
+// - at its start the message says what the run lacks: where the instant its start
+//   stands for (its lifetime start, or the chart time of that start) lies outside the
+//   tables, that they begin after its start (or, for a chart time run backwards, end
+//   before its first chart); where only the window's lead-in does, the days of tables
+//   the run needs before that instant (after it) and the day the tables begin (end).
+//   It names the first start date from which the run starts within the tables, found
+//   by starting the run on later dates, as a run places its start under either time
+//   projection.
 std::optional<std::string> tables_stop_text(const SampleSource& s, double t, bool lifetime_date) {
     const BiographyRun& run = s.run;
     const bool before = t < s.span.first;
-    const double bound = before ? s.span.first : s.span.end;
     const bool chart_backward = !lifetime_date && run.window.direction == -1;
     const bool at_end = before == chart_backward;
-    double day = kNaN;
+    const std::string& calendar = run.biography_calendar;
     if (at_end) {
+        double day = kNaN;
         if (run.listed_to > run.lifetime_start) {
             if (run.lifetime_end <= run.listed_to) return std::nullopt;
             day = day_to(run.listed_to);
         } else if (mean_projection(run)) {
             const double lifetime_step = std::fabs(run.time_ratio) * static_cast<double>(run.window.step);
+            const double bound = before ? s.span.first : s.span.end;
             day = day_to(lifetime_of(s, bound, lifetime_date) - 4.0 * lifetime_step);
         }
-    } else if (mean_projection(run)) {
-        const double start = std::max(run.lifetime_start, lifetime_of(s, run.run_start_time, false));
-        day = day_from(start + lifetime_of(s, bound, lifetime_date) - lifetime_of(s, t, lifetime_date));
+        std::string text = "No planetary tables beyond this date: the biography ends here";
+        if (std::isfinite(day) && nameable(day))
+            text += ". The planetary tables serve the biography up to " + julian_day_date_text(day, calendar) + ".";
+        return text;
     }
+    if (s.span.first > s.span.end)
+        return "The planetary tables hold too few records to calculate from: the biography cannot start";
+    const double start = lifetime_date ? run.lifetime_start : s.kind.start_chart_time(run);
     std::string text;
-    if (at_end)
-        text = "No planetary tables beyond this date: the biography ends here";
-    else if (s.span.first > s.span.end)
-        text = "The planetary tables hold too few records to calculate from: the biography cannot start";
-    else if (before)
+    if (before && start < s.span.first) {
         text = "The planetary tables begin after the start of the biography: it cannot start there";
-    else
+    } else if (!before && !(start < s.span.end)) {
         text = "The planetary tables end before the first chart of the biography: it cannot start there";
-    if (std::isfinite(day) && nameable(day)) {
-        text += at_end ? ". The planetary tables serve the biography up to " + julian_day_date_text(day, run.biography_calendar) + "."
-                       : ". The planetary tables serve the biography from " + julian_day_date_text(day, run.biography_calendar) + " on.";
+    } else if (before) {
+        text = "The biography needs the planetary tables for " + days_text(start - t) +
+               " before its start, and they begin on " + julian_day_date_text(day_to(s.span.first), calendar) +
+               ": it cannot start there";
+    } else {
+        text = "The biography needs the planetary tables for " + days_text(t - start) +
+               " after its first chart, and they end on " +
+               julian_day_date_text(day_to(std::nextafter(s.span.end, -kInfinity)), calendar) +
+               ": it cannot start there";
     }
+    const double day = first_start_day_served(s);
+    if (std::isfinite(day)) text += ". The planetary tables serve the biography from " + julian_day_date_text(day, calendar) + " on.";
     return text;
 }
 
 bool within_tables(const SampleSource& s, double t, bool lifetime_date) {
     if (s.span.holds(t)) return true;
+    if (!s.tell) return false;
     if (const auto text = tables_stop_text(s, t, lifetime_date)) {
         s.messages.show("BIOGRAPHY", *text, MessageIcon::Information, MessageButtons::Ok);
     }
@@ -197,6 +259,19 @@ bool fill_first_samples(SampleSource& s, double t0) {
         if (!compute_sample(s, i, t0 + offset)) return false;
     }
     return true;
+}
+
+bool fill_start_window(SampleSource& s) {
+    BiographyRun& run = s.run;
+    run.run_time = run.run_start_time;
+    if (!fill_first_samples(s, run.run_time)) return false;
+    return !s.kind.replace_window(run) || fill_first_samples(s, run.run_time);
+}
+
+void place_run_start(const BiographyKind& kind, BiographyRun& run, double lifetime_start) {
+    run.lifetime_start = lifetime_start;
+    kind.adjust_lifetime_start(run);
+    run.run_start_time = kind.run_start_time(run);
 }
 
 bool add_next_interval(SampleSource& s, double& t) {

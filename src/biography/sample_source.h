@@ -23,6 +23,8 @@ struct SampleSource {
     Messages& messages;
     // The instants of Universal Time the planetary tables serve.
     ServedSpan span;
+    // Whether an instant outside the span is told (below); a trial start tells nothing.
+    bool tell = true;
 };
 
 // The span a run's instants keep to: the chart span (date_span.h) when there are
@@ -40,11 +42,22 @@ bool fill_first_samples(SampleSource& source, double t0);
 // run compares) leaves the span. Unless the run has already listed its whole period,
 // the user is told so: at the run's end ("No planetary tables beyond this date: the
 // biography ends here") with the date up to which the run has listed everything (a
-// period ending on or before it is complete); at its start, where the period's start
-// lies before what the tables serve ("The planetary tables begin after the start of
-// the biography: it cannot start there"), with the first start date they serve a run
-// of this kind and step from.
+// period ending on or before it is complete); at its start with the first start date
+// the tables serve a run of this kind and step from, and what kept it from starting:
+// where its start itself lies outside them, that they begin after it ("The planetary
+// tables begin after the start of the biography: it cannot start there"), or end
+// before its first chart; where only the window reaching back from the start does, how
+// many days of tables it needs before its start (after its first chart, for a chart
+// time run backwards) and the day the tables begin (end).
 bool add_next_interval(SampleSource& source, double& t);
+
+// The first window of a run whose lifetime start, run_start_time and step are set:
+// filled with its newest sample at run_start_time and, where the kind places it again
+// nearer the start, filled again there. False as fill_first_samples.
+bool fill_start_window(SampleSource& source);
+
+// The run's lifetime start as its kind takes it, and the run_start_time that follows.
+void place_run_start(const BiographyKind& kind, BiographyRun& run, double lifetime_start);
 
 // Takes the lists the calculation left (the radical chart) as the run's rows, with
 // their orb classes, and stores the chart and its house cusps.

@@ -14,7 +14,10 @@ public:
     char code() const override { return 'T'; }
     bool prepare_run(BiographyRun& run, BiographyContext& context) override;
     void after_radical_chart(BiographyRun& run, BiographyContext& context) override;
-    double run_start_time(const BiographyRun& run) const override { return run.lifetime_start - 3.0; }
+    // The window's newest sample three days before the start, so that what happens at the
+    // start itself lies within the searched window.
+    double run_start_time(const BiographyRun& run) const override { return start_chart_time(run) - 3.0; }
+    double start_chart_time(const BiographyRun& run) const override { return run.lifetime_start; }
     float window_step(const BiographyRun& run) const override {
         (void)run;
         return step_;

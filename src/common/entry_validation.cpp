@@ -127,6 +127,10 @@ bool event_date_served(const EventTimeFields& event) {
     }
 }
 
+std::string date_outside_span_line(std::string_view box_name, std::string_view calendar) {
+    return std::string(box_name) + " - Outside the dates the planetary tables serve: " + date_span_text(calendar);
+}
+
 std::string invalid_entry_line(std::string_view name, int low, int high) {
     return std::string(name) + " - Invalid entry - Must be a number between " +
            std::to_string(low) + " and " + std::to_string(high);
@@ -275,7 +279,7 @@ std::vector<std::string> validate_event_entry(EventEntryBoxes& b, std::string& e
         event.F_med_min = b.inp_med_min;
         event.F_dst = b.inp_dst;
         if (!event_date_served(event))
-            lines.push_back("DATE - Outside the dates the planetary tables serve: " + date_span_text(b.INP_GJ));
+            lines.push_back(date_outside_span_line("DATE", b.INP_GJ));
     }
 
     fill_if_empty(b.inp_med_deg, "0");

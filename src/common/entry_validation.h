@@ -29,6 +29,11 @@ namespace velmorak {
 // lies outside it.
 bool event_date_served(const EventTimeFields& event);
 
+// The error list's line for a date box whose instant lies outside the span, the span's
+// dates named in the calendar the box's date is read in: "DATE - Outside the dates the
+// planetary tables serve: 16 September -3001 (3002 BC, Julian calendar) to ...".
+std::string date_outside_span_line(std::string_view box_name, std::string_view calendar);
+
 inline constexpr const char* kErrorWindowCaption = "PLEASE CORRECT THE FOLLOWING ERRORS";
 
 // The boxes of the event entry window, named as the window names them.

@@ -8,6 +8,17 @@ namespace {
 
 enum class Section { Birth, Epoch };
 
+// The chart page boxes, each a page of each section ticked.
+using PrintChoices = ChartPrintChoices;
+constexpr bool PrintChoices::*kChartPages[] = {
+    &PrintChoices::geo_standard, &PrintChoices::geo_star, &PrintChoices::geo_compare,
+    &PrintChoices::geo_harmonics, &PrintChoices::lemni_standard, &PrintChoices::lemni_star,
+    &PrintChoices::lemni_compare, &PrintChoices::lemni_harmonics, &PrintChoices::helio_standard,
+    &PrintChoices::helio_star, &PrintChoices::helio_triple, &PrintChoices::helio_compare,
+    &PrintChoices::helio_harmonics, &PrintChoices::geo_helio_standard, &PrintChoices::geo_helio_star,
+    &PrintChoices::all_planets, &PrintChoices::hermetic_standard, &PrintChoices::hermetic_star,
+    &PrintChoices::hermetic_compare, &PrintChoices::hermetic_harmonics};
+
 struct Batch {
     BatchPrint& b;
     const ChartPrintChoices& c;
@@ -79,6 +90,16 @@ struct Batch {
 };
 
 }  // namespace
+
+std::optional<Message> nothing_chosen_to_print(const ChartPrintChoices& choices) {
+    bool page = false;
+    for (bool PrintChoices::*box : kChartPages) page = page || choices.*box;
+    const char* text = !page                               ? "You must select one or more charts to print"
+                       : !(choices.birth || choices.epoch) ? "You must select Birth Charts or Epoch Charts to print"
+                                                           : nullptr;
+    if (text == nullptr) return std::nullopt;
+    return Message{"NO CHART SELECTED", text, MessageIcon::Information, MessageButtons::Ok};
+}
 
 void print_charts(BatchPrint& batch, const ChartPrintChoices& choices) {
     Canvas& canvas = batch.canvas;

@@ -3,6 +3,7 @@
 // active event and for its epoch chart, every ticked page of each world view in a
 // fixed order, one printed page each.
 
+#include "core/messages.h"
 #include "data/chart_slots.h"
 #include "display/canvas.h"
 #include "display/double_chart_request.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace velmorak {
@@ -28,6 +30,11 @@ struct ChartPrintChoices {
     bool birth = true;
     bool epoch = false;
 };
+
+// What a print of the choices is refused for, before the print dialog, as it would print
+// no page: no chart page ticked ("NO CHART SELECTED"), or neither "Birth Charts" nor
+// "Epoch Charts" (offered with an epoch only). Nothing when a page is chosen.
+std::optional<Message> nothing_chosen_to_print(const ChartPrintChoices& choices);
 
 // The page routines of the batch. Page kinds are "Standard", "Star" and, for the
 // heliocentric page, "Triple". An unset routine draws nothing.

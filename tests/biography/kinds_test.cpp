@@ -48,6 +48,27 @@ TEST(PrenatalRun, AnEventWithoutAStoredEpochIsRefusedBeforeAnythingIsDrawn) {
     EXPECT_TRUE(f.slots.columns(0)[1].empty()) << "no epoch slot made";
 }
 
+// An epoch stored before the tables' first day (for a birth inside them) is told as the
+// epoch's, naming the dates the tables serve, before anything is drawn; the run said that
+// the date of this event lay outside them.
+TEST(PrenatalRun, AStoredEpochTheTablesDoNotServeIsToldAsTheEpochsBeforeAnythingIsDrawn) {
+    RunFixture f;
+    VELMORAK_OPEN_RUN(f);
+    prenatal(f);
+    f.put_event({{15, "1"}, {16, "5"}, {17, "-3000"}, {18, "J"}, {38, "1"}, {39, "8"}, {40, "-3001"}});
+    f.period("1", "5", "-3000", "1", "5", "-2990");
+    PrenatalLifetimeKind kind;
+    f.call(0, kind);
+    ASSERT_EQ(f.messages.shown().size(), 1u);
+    EXPECT_EQ(f.messages.last().title, "BIOGRAPHY");
+    EXPECT_EQ(f.messages.last().text,
+              "This event's stored epoch lies outside the dates the planetary tables serve: 16 September -3001 (3002 "
+              "BC, Julian calendar) to 18 September 3002 (Julian calendar), Universal Time. Its epoch chart cannot be "
+              "calculated.");
+    EXPECT_TRUE(f.writer.pages.empty());
+    EXPECT_EQ(f.run.status, RunStatus::idle);
+}
+
 TEST(PrenatalRun, TheEpochSlotIsTheStoredEpochInTheRunsZoneAndNamesTheLaterPages) {
     RunFixture f;
     VELMORAK_OPEN_RUN(f);

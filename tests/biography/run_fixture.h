@@ -14,8 +14,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -145,6 +147,12 @@ struct RunFixture {
             {29, "London"}, {30, "51"}, {31, "N"}, {32, "30"}, {33, "0"}, {34, "0"}, {35, "W"}, {36, "7"},
             {37, "0"},      {38, "4"},  {39, "6"}, {40, "1986"}, {41, "21"}, {42, "12"}, {43, "0"}, {44, "0"},
             {50, "Y"}};
+        for (const auto& [column, value] : fields) s[static_cast<std::size_t>(column)] = value;
+    }
+
+    // Columns of the event in chart slot 1, each a (column, text) pair.
+    void put_event(std::initializer_list<std::pair<int, const char*>> fields) {
+        auto& s = slots.columns(1);
         for (const auto& [column, value] : fields) s[static_cast<std::size_t>(column)] = value;
     }
 

@@ -101,8 +101,8 @@ TEST(SampleWindowFill, StopsAtAnInstantTheTablesDoNotServeNamingTheDateTheRunSer
     // A day a step from 1 January 2000, 12h: the fill reaches four days back, each step
     // one on. The message names the last day whose period (to that day's 0h) the run has
     // listed whole (or the last a run with this step lists whole, before its first output
-    // pass), or the first start date whose window the tables serve; nothing when the
-    // period is done.
+    // pass), or the first start date whose window the tables serve, and what the start
+    // lacks; nothing when the period is done.
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {
         const char* what;
@@ -125,7 +125,14 @@ TEST(SampleWindowFill, StopsAtAnInstantTheTablesDoNotServeNamingTheDateTheRunSer
          2451545.0, 1, ""},
         {"the period ends at 0h of 1 January, where the listing reached", {2451540.0, 2451546.5}, 2451544.5,
          2451540.5, 2451544.5, 2451545.0, 1, ""},
-        {"the window's first sample before the tables", {2451542.0, 1e9}, nan, 2451547.5, 2451560.5, 2451544.5, -1,
+        // The start (6 January 0h) lies three days after the run's first chart, its window
+        // four steps before that: seven days of tables before the start.
+        {"the window's first sample before the tables, the start inside them", {2451542.0, 1e9}, nan, 2451547.5,
+         2451560.5, 2451544.5, -1,
+         "The biography needs the planetary tables for 7 days before its start, and they begin on 29 December 1999 "
+         "(Gregorian calendar): it cannot start there. The planetary tables serve the biography from 6 January 2000 "
+         "(Gregorian calendar) on."},
+        {"the start itself before the tables", {2451542.0, 1e9}, nan, 2451541.5, 2451560.5, 2451538.5, -1,
          "The planetary tables begin after the start of the biography: it cannot start there. The planetary tables "
          "serve the biography from 6 January 2000 (Gregorian calendar) on."},
         {"no tables to interpolate in", {1e300, -1e300}, nan, 2451547.5, 2451560.5, 2451544.5, -1,

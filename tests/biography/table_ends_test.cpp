@@ -158,6 +158,29 @@ void converse_progression(RunFixture& f) {
     event_of_minus_3001(f);
 }
 
+// The same of an event on 7 October 3002 (Gregorian calendar), 12:00 GMT: its window,
+// a day a step, reaches four days after the run's first chart, past the tables' end.
+void converse_progression_of_3002(RunFixture& f) {
+    converse_progression(f);
+    f.put_event({{15, "7"}, {16, "10"}, {17, "3002"}, {18, "G"}});
+}
+
+// A prenatal biography of a birth on 15 June -3000 (Julian calendar), 0h GMT, whose epoch
+// lies on 18 September -3001, two days after the tables' first day: from the epoch
+// forwards, at the true projection and the first ratio, the prenatal sky compared with
+// itself and the two charts. The run's first chart is the epoch's moment and its window,
+// a prenatal day a step, reaches four days back from there.
+void prenatal_biography_of_minus_3000(RunFixture& f) {
+    moving_inner_planets(f);
+    BiographyParameters& p = f.run.parameters;
+    p.prenatal = p.eb = p.tr1 = p.geo = p.ab = p.birth_transits = -1;
+    p.linear_time = 0;
+    f.run.biography_world_view = "Geocentric";
+    f.store_epoch();
+    f.put_event({{15, "15"}, {16, "6"}, {17, "-3000"}, {18, "J"}, {19, "0"}, {20, "0"}, {38, "18"}, {39, "9"},
+                 {40, "-3001"}});
+}
+
 // The date typed into the period's boxes for a Julian day at 0h, in the event's calendar.
 struct Typed {
     std::string day, month, year;
@@ -392,6 +415,9 @@ struct Case {
     double check_days;
     // Two days a step from 0h: the run's lifetime dates fall at 0h.
     bool whole_days;
+    // What the message says before the date it names, where that is not kStopped or
+    // kNotStarted: what the start of the run lacks.
+    const char* told = nullptr;
 };
 
 std::unique_ptr<BiographyKind> kind_of(char code) {
@@ -412,7 +438,8 @@ void run_case(RunFixture& f, const Case& c, double start, double end) {
     const auto kind = kind_of(c.kind);
     f.call(0, *kind);
     ASSERT_EQ(f.run.status, RunStatus::finished) << c.what;
-    ASSERT_EQ(f.run.lifetime_start, start) << c.what;
+    // A prenatal and lifetime biography starts at the birth at the earliest.
+    ASSERT_EQ(f.run.lifetime_start, c.kind == 'B' ? std::max(start, f.run.radical_julian_day) : start) << c.what;
     ASSERT_EQ(f.run.lifetime_end, end) << c.what;
 }
 
@@ -446,6 +473,74 @@ double named_day(const std::string& message) {
         return julian_day(static_cast<std::int16_t>(day), month, static_cast<std::int16_t>(year), calendar, 0.0);
     }
     return std::numeric_limits<double>::quiet_NaN();
+}
+
+// Runs the case and holds the run to the date its message names: the period up to it
+// (from it) is listed whole, without a word, and a day further names it again.
+void expect_run_holds_to_named_date(const Case& c) {
+    SCOPED_TRACE(c.what);
+    RunFixture f;
+    VELMORAK_OPEN_RUN(f);
+    if (!f.open_tables()) VELMORAK_MISSING_TEST_DATA("outer3.mdb");
+    run_case(f, c, c.start, c.end);
+    const std::string message = std::string(c.told != nullptr ? c.told : c.at_end ? kStopped : kNotStarted) +
+                                "The planetary tables serve the biography " +
+                                (c.at_end ? "up to " : "from ") + c.named + (c.at_end ? "." : " on.");
+    EXPECT_EQ(last_message(f), message);
+    ASSERT_FALSE(f.messages.empty());
+    EXPECT_EQ(f.messages.last().title, "BIOGRAPHY");
+    // What follows holds the run to the date its message names.
+    const double named = named_day(last_message(f));
+    ASSERT_TRUE(std::isfinite(named));
+    EXPECT_EQ(named, c.named_day);
+
+    if (c.at_end) {
+        // The period up to the named date is listed whole (from a day after the event:
+        // at the event itself a progressed body stands on its own place).
+        const double from = std::max(c.start, f.run.radical_julian_day + 1.0);
+        expect_listed_whole(f, c.lifetime_sky, std::max(from, named - c.check_days), named, c.what);
+        // A period ending on the named date: the same rows, and no word.
+        RunFixture to_named;
+        ASSERT_TRUE(to_named.open() && to_named.open_tables());
+        run_case(to_named, c, c.start, named);
+        EXPECT_EQ(last_message(to_named), "");
+        EXPECT_EQ(row_keys(to_named, named), row_keys(f, named));
+        EXPECT_FALSE(row_keys(to_named, named).empty());
+        // A day later: the same date named again.
+        RunFixture a_day_later;
+        ASSERT_TRUE(a_day_later.open() && a_day_later.open_tables());
+        run_case(a_day_later, c, c.start, named + 1.0);
+        EXPECT_EQ(last_message(a_day_later), last_message(f));
+        // With whole-day steps the listing reaches 0h of the named day itself, no
+        // further: every phenomenon after it is left out, one of that very day too.
+        if (c.whole_days) {
+            const double last_day = kEndServedJulianDay - 1.0;
+            const std::size_t after = moments_between(f, c.lifetime_sky, named, last_day).size();
+            EXPECT_GE(after, 1u) << "phenomena after the named date to check";
+            EXPECT_EQ(left_out(f, c.lifetime_sky, named, last_day).size(), after)
+                << "a phenomenon after the named date is listed";
+        }
+    } else {
+        EXPECT_TRUE(f.writer.all_rows().empty());
+        // A period starting on the named date is listed from its start, without a word.
+        RunFixture from_named;
+        ASSERT_TRUE(from_named.open() && from_named.open_tables());
+        run_case(from_named, c, named, c.end);
+        EXPECT_EQ(last_message(from_named), "");
+        // (A prenatal sky's moments stand for lifetime dates by the true projection,
+        // which expect_listed_whole does not map: the period is seen listed.)
+        if (c.check_days > 0.0) {
+            expect_listed_whole(from_named, c.lifetime_sky, named, named + c.check_days, c.what);
+        } else {
+            EXPECT_FALSE(from_named.writer.all_rows().empty());
+        }
+        // A day earlier: the same date named again (what the start lacks may be said
+        // otherwise: a start inside the tables lacks the days its window reaches back).
+        RunFixture a_day_earlier;
+        ASSERT_TRUE(a_day_earlier.open() && a_day_earlier.open_tables());
+        run_case(a_day_earlier, c, named - 1.0, c.end);
+        EXPECT_EQ(named_day(last_message(a_day_earlier)), named);
+    }
 }
 
 TEST(BiographyTableEnds, ARunListsWholeEveryPeriodUpToTheDateItsMessageNamesAndNoFurther) {
@@ -486,70 +581,47 @@ TEST(BiographyTableEnds, ARunListsWholeEveryPeriodUpToTheDateItsMessageNamesAndN
          julian_day(1, 12, -3001, "J", 0.0), false, kFirstServedJulianDay + 11.0,
          "2 September -3001 (3002 BC, Gregorian calendar)", false, 40.0, true},
         // The lifetime sky of the window's first sample lies four steps (29.2 days) before
-        // the run's start, which is the event's moment for a start typed before it.
+        // the event's moment, 12h, which the run's chart starts from for a start typed
+        // before it: 28.7 days before the start typed, at 0h of the event's day.
         {"progression against the lifetime sky starting before the start",
          progression_against_the_lifetime_sky_of_minus_3001, 'P', event_minus_3001,
          julian_day(1, 6, -3000, "J", 0.0), false, julian_day(16, 10, -3001, "J", 0.0),
-         "16 October -3001 (3002 BC, Julian calendar)", true, 60.0, false},
+         "16 October -3001 (3002 BC, Julian calendar)", true, 60.0, false,
+         "The biography needs the planetary tables for 28.7 days before its start, and they begin on 16 September "
+         "-3001 (3002 BC, Julian calendar): it cannot start there. "},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        RunFixture f;
-        VELMORAK_OPEN_RUN(f);
-        if (!f.open_tables()) VELMORAK_MISSING_TEST_DATA("outer3.mdb");
-        run_case(f, c, c.start, c.end);
-        const std::string message = std::string(c.at_end ? kStopped : kNotStarted) +
-                                    "The planetary tables serve the biography " +
-                                    (c.at_end ? "up to " : "from ") + c.named + (c.at_end ? "." : " on.");
-        EXPECT_EQ(last_message(f), message);
-        ASSERT_FALSE(f.messages.empty());
-        EXPECT_EQ(f.messages.last().title, "BIOGRAPHY");
-        // What follows holds the run to the date its message names.
-        const double named = named_day(last_message(f));
-        ASSERT_TRUE(std::isfinite(named));
-        EXPECT_EQ(named, c.named_day);
+    for (const Case& c : cases) expect_run_holds_to_named_date(c);
+}
 
-        if (c.at_end) {
-            // The period up to the named date is listed whole (from a day after the event:
-            // at the event itself a progressed body stands on its own place).
-            const double from = std::max(c.start, f.run.radical_julian_day + 1.0);
-            expect_listed_whole(f, c.lifetime_sky, std::max(from, named - c.check_days), named, c.what);
-            // A period ending on the named date: the same rows, and no word.
-            RunFixture to_named;
-            ASSERT_TRUE(to_named.open() && to_named.open_tables());
-            run_case(to_named, c, c.start, named);
-            EXPECT_EQ(last_message(to_named), "");
-            EXPECT_EQ(row_keys(to_named, named), row_keys(f, named));
-            EXPECT_FALSE(row_keys(to_named, named).empty());
-            // A day later: the same date named again.
-            RunFixture a_day_later;
-            ASSERT_TRUE(a_day_later.open() && a_day_later.open_tables());
-            run_case(a_day_later, c, c.start, named + 1.0);
-            EXPECT_EQ(last_message(a_day_later), last_message(f));
-            // With whole-day steps the listing reaches 0h of the named day itself, no
-            // further: every phenomenon after it is left out, one of that very day too.
-            if (c.whole_days) {
-                const double last_day = kEndServedJulianDay - 1.0;
-                const std::size_t after = moments_between(f, c.lifetime_sky, named, last_day).size();
-                EXPECT_GE(after, 1u) << "phenomena after the named date to check";
-                EXPECT_EQ(left_out(f, c.lifetime_sky, named, last_day).size(), after)
-                    << "a phenomenon after the named date is listed";
-            }
-        } else {
-            EXPECT_TRUE(f.writer.all_rows().empty());
-            // A period starting on the named date is listed from its start, without a word.
-            RunFixture from_named;
-            ASSERT_TRUE(from_named.open() && from_named.open_tables());
-            run_case(from_named, c, named, c.end);
-            EXPECT_EQ(last_message(from_named), "");
-            expect_listed_whole(from_named, c.lifetime_sky, named, named + c.check_days, c.what);
-            // A day earlier: the same date named again.
-            RunFixture a_day_earlier;
-            ASSERT_TRUE(a_day_earlier.open() && a_day_earlier.open_tables());
-            run_case(a_day_earlier, c, named - 1.0, c.end);
-            EXPECT_EQ(last_message(a_day_earlier), last_message(f));
-        }
-    }
+// A start the tables serve whose window reaches back past them: the message says how
+// many days of tables the run needs before its start, and the day they begin (for a
+// chart time run backwards: after its first chart, and the day they end), and names
+// the first start date served, under the true projection too.
+TEST(BiographyTableEnds, AStartWhoseWindowReachesPastTheTablesNamesTheDaysItNeedsAndTheFirstStartServed) {
+    const Case cases[] = {
+        // The window's first sample lies three days and four steps (eleven days) before
+        // the start, which lies within eleven days after the tables' first day.
+        {"transits starting just after the tables' first day", transits, 'T', julian_day(25, 8, -3001, "G", 0.0),
+         julian_day(1, 12, -3001, "J", 0.0), false, kFirstServedJulianDay + 11.0,
+         "2 September -3001 (3002 BC, Gregorian calendar)", false, 40.0, true,
+         "The biography needs the planetary tables for 11 days before its start, and they begin on 22 August -3001 "
+         "(3002 BC, Gregorian calendar): it cannot start there. "},
+        // Chart time runs back from the event, a day a step: the window's first sample
+        // lies four days after it, past 9 October 3002, 24h.
+        {"converse progression of an event just before the tables' end", converse_progression_of_3002, 'P',
+         julian_day(7, 10, 3002, "G", 0.0), julian_day(1, 1, 3030, "G", 0.0), false,
+         julian_day(18, 4, 3004, "G", 0.0), "18 April 3004 (Gregorian calendar)", false, 20.0 * 365.25, false,
+         "The biography needs the planetary tables for 4 days after its first chart, and they end on 9 October 3002 "
+         "(Gregorian calendar): it cannot start there. "},
+        // The default true projection: the start typed before the tables' first day
+        // starts at the birth, whose prenatal chart starts at the epoch.
+        {"prenatal biography at the true projection, its epoch just after the tables' first day",
+         prenatal_biography_of_minus_3000, 'B', julian_day(1, 9, -3001, "J", 0.0), julian_day(1, 1, -2980, "J", 0.0),
+         false, julian_day(6, 7, -2999, "J", 0.0), "6 July -2999 (3000 BC, Julian calendar)", false, 0.0, false,
+         "The biography needs the planetary tables for 4 days before its start, and they begin on 16 September -3001 "
+         "(3002 BC, Julian calendar): it cannot start there. "},
+    };
+    for (const Case& c : cases) expect_run_holds_to_named_date(c);
 }
 
 TEST(BiographyTableEnds, ARunStartingBeyondWhatItCanListNamesTheDateEveryRunOfItsStepListsWhole) {

@@ -185,6 +185,46 @@ TEST_F(BatchPrinting, NothingTickedOpensTheDialogButLeavesNoJobAndNoSheet) {
     EXPECT_FALSE(printer.tracker.open());
 }
 
+// The window's PRINT CHARTS refuses choices that print no page before the print dialog.
+TEST(BatchPrintChoices, ChoicesThatPrintNoPageAreToldAndAnyPageOfASectionIsPrinted) {
+    const char* const no_chart = "You must select one or more charts to print";
+    const char* const no_section = "You must select Birth Charts or Epoch Charts to print";
+    ChartPrintChoices nothing;
+    ChartPrintChoices nothing_of_either = nothing;
+    nothing_of_either.birth = false;
+    nothing_of_either.epoch = true;
+    ChartPrintChoices last_box;
+    last_box.hermetic_harmonics = true;
+    ChartPrintChoices no_section_chosen = last_box;
+    no_section_chosen.birth = false;
+    ChartPrintChoices epoch_only = no_section_chosen;
+    epoch_only.epoch = true;
+    ChartPrintChoices first_box;
+    first_box.geo_standard = true;
+    const struct {
+        const char* what;
+        ChartPrintChoices choices;
+        const char* told;  // nullptr: printed
+    } cases[] = {
+        {"no box ticked", nothing, no_chart},
+        {"no box ticked, the epoch section chosen", nothing_of_either, no_chart},
+        {"a box, neither section", no_section_chosen, no_section},
+        {"the last box, the birth section", last_box, nullptr},
+        {"the first box, the birth section", first_box, nullptr},
+        {"a box, the epoch section only", epoch_only, nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::optional<Message> told = nothing_chosen_to_print(c.choices);
+        if (c.told == nullptr) {
+            EXPECT_FALSE(told.has_value()) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(told.has_value()) << c.what;
+        EXPECT_EQ(told->title, "NO CHART SELECTED") << c.what;
+        EXPECT_EQ(told->text, c.told) << c.what;
+    }
+}
+
 TEST_F(BatchPrinting, CancelledDialogAndDraconicRefusalPrintNothing) {
     printer.cancel_dialog = true;
     ChartPrintChoices c;

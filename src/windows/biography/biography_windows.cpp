@@ -10,6 +10,7 @@
 #include "windows/events/error_list_window.h"
 #include "windows/events/atlas_window.h"
 #include "windows/widgets/focus_handlers.h"
+#include "windows/widgets/handed_over.h"
 #include "windows/widgets/kept_room.h"
 #include "windows/shell/main_window.h"
 #include "windows/events/place_window.h"
@@ -563,7 +564,6 @@ bool BiographyWindows::start_run(bool printing) {
         setup_->focus_first_date(model_.activation_inputs.option_date_format);
         return false;
     }
-    if (!printing) setup_->hide();
     BiographyRun& run = p.biography;
     run.parameters = model_.get_biography_parameters(p.program_options.preferences.option_geo_hel != 0);
     run.biography_kind = model_.biography_kind;
@@ -601,12 +601,15 @@ void BiographyWindows::run_display() {
 void BiographyWindows::display() {
     if (!start_run(false)) return;
     selected_item_ = -1;
+    // The page window takes over; a run refused before it shows (the Draconic zodiac
+    // without a Moon's node) brings this window back.
+    const HandedOver handed_over(*setup_);
     run_display();
 }
 
 void BiographyWindows::print() {
     if (!start_run(true)) return;
-    setup_->hide();
+    const HandedOver handed_over(*setup_);
     run_display();
     print_new_page(shell_.canvas());
     finish_printing(shell_.canvas());

@@ -14,6 +14,7 @@
 #include "windows/events/place_window.h"
 #include "windows/shell/shell.h"
 #include "windows/shell/window_fit.h"
+#include "windows/widgets/handed_over.h"
 #include "windows/widgets/kept_room.h"
 #include "windows/widgets/unit_captions.h"
 
@@ -602,8 +603,21 @@ void EpochWindows::exit_epoch_options() {
     if (!dates_window_->isVisible()) shell_.show_main_window();
 }
 
+bool EpochWindows::line_outside_tables(int slot) {
+    const Program& p = shell_.program();
+    // The birth of a double chart is a moment of the search too.
+    for (const int shown : {slot, kEpochBirthSlot}) {
+        if (const auto line = epoch_line_outside_tables(p.chart_slots.columns(shown))) {
+            shell_.error_list().show_errors({*line});
+            return true;
+        }
+    }
+    return false;
+}
+
 void EpochWindows::choose_line(int slot) {
     shell_.guarded([&] {
+        if (line_outside_tables(slot)) return;
         Program& p = shell_.program();
         const std::int16_t active = p.chart_slots.active_slot;
         const std::int16_t epoch_slot = static_cast<std::int16_t>(active + ChartSlots::kEpochOffset);
@@ -659,7 +673,9 @@ void EpochWindows::show_chart(int slot) {
 }
 
 void EpochWindows::display_line(int slot) {
-    shell_.guarded([&] { show_chart(slot); });
+    shell_.guarded([&] {
+        if (!line_outside_tables(slot)) show_chart(slot);
+    });
 }
 
 void EpochWindows::correct_birth_time(int direction) {
@@ -730,7 +746,9 @@ void EpochWindows::display_prenatal_range() {
             box->selectAll();
             return;
         }
-        prenatal_window_->hide();
+        // The chart window takes over; a chart refused before it shows (the Draconic
+        // zodiac without a Moon's node) brings this window back.
+        const HandedOver handed_over(*prenatal_window_);
         Program& p = shell_.program();
         read_aspect_set(p.aspect_set, p.messages, p.current_option_set.current_aspect_set);
         p.chart_request.prenatal_chart = false;

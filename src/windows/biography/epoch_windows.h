@@ -184,6 +184,9 @@ private:
     void show_epoch_dates();
     void receive_place(const PlaceAnswer& answer);
     void show_chart(int return_to);
+    // A line (or the birth beside it) whose moment the planetary tables do not serve is
+    // told in the error list: true, and nothing is to be stored or drawn.
+    bool line_outside_tables(int slot);
 
     Shell& shell_;
     EpochOptionsModel options_;

@@ -1,5 +1,6 @@
 #include "windows/biography/epoch_windows_model.h"
 
+#include "common/entry_validation.h"
 #include "common/field_validators.h"
 #include "core/legacy_numeric.h"
 #include "platform/runtime_error.h"
@@ -68,6 +69,11 @@ void EpochOptionsModel::preset_place(const SlotColumns& event) {
     }
     same_as_birth = false;
     for (int k = 0; k < kEpochBoxCount; ++k) boxes[static_cast<std::size_t>(k)] = event[29 + k];
+}
+
+std::optional<std::string> epoch_line_outside_tables(const SlotColumns& line) {
+    if (event_date_served(event_time_fields(line))) return std::nullopt;
+    return date_outside_span_line("EPOCH DATE", line[slot_column::F_gj]);
 }
 
 std::vector<std::string> check_epoch_fields(const EpochOptionsModel& m) {

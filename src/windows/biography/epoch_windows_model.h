@@ -118,6 +118,13 @@ std::array<RgbColour, 4> candidate_colours(int rule_candidate, const std::array<
 // hardly does); the full colour stands in a bar at the label's left edge.
 RgbColour readable_background(const RgbColour& mark);
 
+// A result line's moment (slot 5 to 10) outside the dates the planetary tables serve,
+// whose chart cannot be calculated and, stored as the event's epoch, would keep every
+// biography of the event from starting: the error list's line that says so, as the event
+// window says it of an event's date, naming the dates served in the event's calendar.
+// Nothing for a moment inside them.
+std::optional<std::string> epoch_line_outside_tables(const SlotColumns& line);
+
 // ---- DISPLAY PRENATAL RECTANGULAR CHART - SELECTED PART -----------------------------
 
 enum class PrenatalDayBox { start_day, end_day };

@@ -721,6 +721,12 @@ ChartPrintWindow& Shell::chart_print_window() {
         print_window_ = std::make_unique<ChartPrintWindow>();
         print_window_->on_print = [this](const ChartPrintChoices& choices) {
             guarded([&] {
+                // Nothing chosen prints no page: told before the print dialog, and the
+                // window stays for the charts to be ticked.
+                if (const auto refusal = nothing_chosen_to_print(choices)) {
+                    program_.messages.show(*refusal);
+                    return;
+                }
                 pages_->print_charts(choices, *this);
                 print_window_->hide();
                 main_window().show();

@@ -6,6 +6,7 @@
 #include "windows/events/error_list_window.h"
 #include "windows/shell/main_window.h"
 #include "windows/widgets/control_places.h"
+#include "windows/widgets/handed_over.h"
 #include "windows/widgets/keyboard_fixture.h"
 
 #include <QGroupBox>
@@ -316,6 +317,78 @@ TEST(BiographyInTheProgram, CancelStopsAPageAndBadDatesStartNothing) {
     EXPECT_FALSE(page.progress()->isVisible());
     EXPECT_TRUE(page.command("ab_continue")->isEnabled());
     EXPECT_TRUE(page.command("ab_menu")->isEnabled());
+}
+
+// A transit search typed to start on 25 August -3001 (Gregorian), three days after the
+// planetary tables' first day: the window of its first charts reaches eleven days back,
+// past them. The page says how many days of tables the start needs, the day they begin
+// and the first start date they serve (it said the tables begin after the start).
+TEST(BiographyInTheProgram, ATransitSearchStartingJustAfterTheTablesFirstDaySaysWhatItsStartLacks) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    TransitSetUp opened("velmorak_biography_first_day_");
+    test::ShellInDataFolder& running = opened.running;
+    BiographyWindows& windows = running.shell.biography_windows();
+    BiographySetupWindow& setup = windows.setup_window();
+    test::bring_to_front(setup);
+    const std::pair<const char*, const char*> dates[] = {{"start_day", "25"}, {"start_month", "8"},
+                                                         {"start_year", "-3001"}, {"end_day", "1"},
+                                                         {"end_month", "12"}, {"end_year", "-3001"}};
+    for (const auto& [name, text] : dates) {
+        test::click_on(setup.date_field(name));
+        test::type_keys(text);
+    }
+    running.messages.clear();
+    test::click_on(setup.display_button());
+    settle();
+    ASSERT_EQ(running.messages.shown().size(), 1u);
+    EXPECT_EQ(running.messages.last().title, "BIOGRAPHY");
+    EXPECT_EQ(running.messages.last().text,
+              "The biography needs the planetary tables for 11 days before its start, and they begin on 22 August "
+              "-3001 (3002 BC, Gregorian calendar): it cannot start there. The planetary tables serve the biography "
+              "from 2 September -3001 (3002 BC, Gregorian calendar) on.");
+    EXPECT_TRUE(windows.page_window().isVisible());
+}
+
+// The Draconic zodiac with the Moon's node "None" chosen in the main window: DISPLAY of
+// the progression search is refused in its box and nothing is drawn. Once the box is
+// answered the search's window is there again to go on from (it was hidden for good, and
+// the program could only be killed); PRINT refused the same way shows the main window.
+TEST(BiographyInTheProgram, ARunRefusedForTheDraconicZodiacWithoutAMoonsNodeLeavesAWindowToGoOnFrom) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    test::ShellInDataFolder running("velmorak_biography_draconic_");
+    Shell& shell = running.shell;
+    shell.start();
+    settle();
+    put_london_birth(running.program.chart_slots);
+    running.program.chart_options.store({{"zodiac", db::Value("Draconic")}, {"moon_node", db::Value(0)}});
+    shell.run_tool_command(*find_tool_command("progressions"));
+    settle();
+    EXPECT_FALSE(shell.main_window().isVisible());
+    BiographyWindows& windows = shell.biography_windows();
+    BiographySetupWindow& setup = windows.setup_window();
+    ASSERT_TRUE(setup.isVisible());
+    ASSERT_EQ(running.program.current_option_set.current_zodiac, "Draconic");
+    ASSERT_EQ(running.program.current_option_set.moon_node, 0);
+    type_dates(setup, "1990", "2000");
+
+    for (QPushButton* command : {setup.display_button(), setup.print_button()}) {
+        SCOPED_TRACE(command->text().toStdString());
+        running.messages.clear();
+        test::click_on(command);
+        settle();
+        ASSERT_EQ(running.messages.shown().size(), 1u);
+        EXPECT_EQ(running.messages.last().title, "ERROR USING DRACONIC ZODIAC");
+        EXPECT_EQ(running.messages.last().text,
+                  "For the Draconic Zodiac either the Osculating or the Mean Moon Node Option must be selected");
+        EXPECT_FALSE(windows.page_window().isVisible());
+        EXPECT_TRUE(program_window_shown());
+        if (command == setup.display_button()) {
+            EXPECT_TRUE(setup.isVisible());
+            EXPECT_FALSE(shell.main_window().isVisible());
+        } else {
+            EXPECT_TRUE(shell.main_window().isVisible());
+        }
+    }
 }
 
 }  // namespace

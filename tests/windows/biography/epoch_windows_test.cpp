@@ -319,5 +319,81 @@ TEST(EpochWindows, APartialPrenatalChartTakesItsDayRangeAndComesBackToTheWindow)
     EXPECT_TRUE(window.start_day()->text().isEmpty());
 }
 
+// A birth on 1 May -3000 (Julian calendar), inside the planetary tables, whose epochs ten
+// sidereal months back lie before their first day (16 September -3001): a click on a
+// line, or its DISP, is refused in the error list naming the dates the tables serve, as
+// the event window refuses such a date, and nothing is stored or drawn; the window stays
+// for another search. (The epoch was stored, and every biography of the event then said
+// that the date of this event lies outside the tables.)
+TEST(EpochWindows, AnEpochBeforeThePlanetaryTablesIsToldWithTheirFirstDayAndNotStored) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    RunningEpochs r;
+    auto& birth = r.program.chart_slots.slots[1];
+    birth[15] = "1";
+    birth[16] = "5";
+    birth[17] = "-3000";
+    birth[18] = "J";
+    r.shell.build_event_description(1);
+    EpochWindows& epoch = r.shell.epoch_windows();
+    test::click_on(r.main_button("calculate_epoch"));
+    settle();
+    EpochOptionsWindow& options = epoch.options_window();
+    ASSERT_TRUE(options.isVisible());
+    test::click_on(options.calculate_button());
+    settle();
+    EpochDatesWindow& dates = epoch.dates_window();
+    ASSERT_TRUE(dates.isVisible()) << (r.messages.empty() ? "" : r.messages.last().text);
+    ASSERT_EQ(r.program.chart_slots.slots[7][17], "-3001");
+
+    const std::string told = "EPOCH DATE - Outside the dates the planetary tables serve: 16 September -3001 (3002 BC, "
+                             "Julian calendar) to 18 September 3002 (Julian calendar), Universal Time";
+    test::ErrorListAnswerer answerer;
+    r.messages.clear();
+    test::click_on(dates.line("asc1"));
+    settle();
+    EXPECT_EQ(answerer.listed, std::vector<std::string>{told});
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+    EXPECT_EQ(r.program.chart_slots.slots[1][slot_column::F_epoch_exists], "N");
+    EXPECT_TRUE(dates.isVisible());
+    EXPECT_FALSE(r.shell.main_window().isVisible());
+
+    answerer.listed.clear();
+    test::click_on(dates.button("disp_desc1"));
+    settle();
+    EXPECT_EQ(answerer.listed, std::vector<std::string>{told});
+    EXPECT_TRUE(r.drawn.empty());
+    EXPECT_TRUE(dates.isVisible());
+}
+
+// The Draconic zodiac with the Moon's node "None": the partial prenatal chart asked for
+// in its day-range window is refused in its box and nothing is drawn; once the box is
+// answered the window is there again with its days (it stayed hidden, the main window too,
+// and the program could only be killed).
+TEST(EpochWindows, APartialPrenatalChartRefusedForTheDraconicZodiacBringsTheDayRangeWindowBack) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    RunningEpochs r;
+    r.program.chart_options.store({{"zodiac", db::Value("Draconic")}, {"moon_node", db::Value(0)}});
+    r.shell.run_chart_command(*find_chart_command("geo_par"));
+    settle();
+    PrenatalSelectedWindow& window = r.shell.epoch_windows().prenatal_window();
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_FALSE(r.shell.main_window().isVisible());
+    ASSERT_EQ(r.program.current_option_set.current_zodiac, "Draconic");
+    ASSERT_EQ(r.program.current_option_set.moon_node, 0);
+    test::click_on(window.start_day());
+    test::type_keys("20");
+    test::press_tab();
+    test::click_on(window.end_day());
+    test::type_keys("40");
+    test::click_on(window.display_button());
+    settle();
+    ASSERT_FALSE(r.messages.empty());
+    EXPECT_EQ(r.messages.last().title, "ERROR USING DRACONIC ZODIAC");
+    EXPECT_TRUE(r.drawn.empty());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.start_day()->text(), "20");
+    EXPECT_EQ(window.end_day()->text(), "40");
+}
+
 }  // namespace
 }  // namespace velmorak

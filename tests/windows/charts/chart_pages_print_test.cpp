@@ -16,7 +16,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +123,62 @@ TEST(ChartPagesPrint, EveryOfferedPageOfABirthAndItsEpochPrintsInOnePdf) {
     EXPECT_EQ(program.chart_slots.slots[6][1], "Epoch");
     EXPECT_FALSE(program.display.print_to_printer);
     shell.chart_window().hide();
+    shell.main_window().hide();
+}
+
+// PRINT CHARTS clicked with no chart ticked, as the window opens: told that no chart is
+// chosen before any print dialog, and the window stays for charts to be ticked; nothing is
+// printed and a file at the document's name is left as it was (the dialog opened, asked
+// to replace the file, and the window closed without a word).
+TEST(ChartPagesPrint, PrintChartsWithNoChartTickedSaysSoBeforeThePrintDialog) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    PrintingProgram running("VELMORAK_NOTHING_TICKED_PDF", "nothing.pdf");
+    ASSERT_NE(running.printer, nullptr);
+    Shell& shell = running.shell;
+    {
+        std::ofstream older(running.pdf);
+        older << "an older file";
+    }
+    running.printer->set_pdf_file("");
+    // The dialog, answered with a new file beside the older one.
+    const fs::path ticked = running.folder.path() / "ticked.pdf";
+    int dialogs = 0;
+    running.printer->dialog = [&](QPrinter& printer) {
+        ++dialogs;
+        printer.setOutputFileName(QString::fromStdString(ticked.string()));
+        return true;
+    };
+    shell.build_event_description(1);
+    shell.set_chart_menus();
+    QAction* command = shell.main_window().findChild<QAction*>("print_event_charts");
+    ASSERT_NE(command, nullptr);
+    command->trigger();
+    ChartPrintWindow& window = shell.chart_print_window();
+    ASSERT_TRUE(window.isVisible());
+    running.messages.clear();
+    QTest::mouseClick(window.button("Print_charts"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs, 0);
+    ASSERT_EQ(running.messages.shown().size(), 1u);
+    EXPECT_EQ(running.messages.last().title, "NO CHART SELECTED");
+    EXPECT_EQ(running.messages.last().text, "You must select one or more charts to print");
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(shell.main_window().isVisible());
+    std::ifstream older(running.pdf);
+    const std::string kept((std::istreambuf_iterator<char>(older)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "an older file");
+
+    // A chart ticked then prints after the dialog.
+    window.box("Geo_standard")->setChecked(true);
+    running.messages.clear();
+    QTest::mouseClick(window.button("Print_charts"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(shell.main_window().isVisible());
+    EXPECT_TRUE(running.messages.empty()) << running.messages.last().title << ": " << running.messages.last().text;
+    ASSERT_TRUE(fs::exists(ticked));
+    EXPECT_EQ(pdf_pages(ticked), 1);
     shell.main_window().hide();
 }
 
