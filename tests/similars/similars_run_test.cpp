@@ -1,19 +1,37 @@
 // The run over compared events: the passes of birth and epoch charts, screen pages
 // that continue where the last stopped and together equal the printed listing, for
 // the main window's events and for the listing tables, the checks made before any
-// print job, Cancel, and the page that is not begun when no line follows.
+// print job, Cancel, the page that is not begun when no line follows, and each
+// asteroid box comparing its own asteroid.
 
 #include "similars_fixture.h"
 
+#include "core/angle_text.h"
+#include "core/angles.h"
+#include "display/chart_glyphs.h"
 #include "listings/listing_events.h"
 #include "listings/listings_fixture.h"
 #include "similars/similars_run.h"
+#include "support/asteroid_glyphs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <optional>
 
 namespace velmorak::testing {
 namespace {
+
+// A result line's cells, the name first.
+std::vector<std::string> cells_of(const std::string& line) {
+    std::vector<std::string> cells;
+    std::size_t from = 0;
+    for (std::size_t bar = line.find('|'); bar != std::string::npos; bar = line.find('|', from)) {
+        cells.push_back(line.substr(from, bar - from));
+        from = bar + 1;
+    }
+    return cells;
+}
 
 struct SimilarsRun : ListingFixture {
     std::vector<GeneratedEvent> events;
@@ -34,12 +52,19 @@ struct SimilarsRun : ListingFixture {
     void tick(Panel panel, std::initializer_list<int> bodies) {
         for (int b : bodies) choices.panel(panel).bodies[static_cast<std::size_t>(b)] = true;
     }
+    // The calculation's inputs of a run: the similars option set, with asteroids on
+    // where a test asks for them.
+    bool asteroids = false;
+    ChartInputs inputs() {
+        ChartInputs in = chart_inputs(*offline.calculation_context);
+        if (asteroids) in.asteroids = 1;
+        return in;
+    }
     SimilarsRunResult run(ComparedEvents& compared, bool paper = false) {
         offline.display.print_to_printer = paper;
         ComparisonSettings settings;
         settings.aspect_set = &everything;
-        SimilarsRunContext context{offline.canvas, chart_inputs(*offline.calculation_context), offline.calculation,
-                                   active, compared, host, settings};
+        SimilarsRunContext context{offline.canvas, inputs(), offline.calculation, active, compared, host, settings};
         return run_similars(context, choices, resume);
     }
     std::vector<ChartSlotColumns> slots(std::size_t count) const {
@@ -76,6 +101,22 @@ struct SimilarsRun : ListingFixture {
         return lines;
     }
 
+    // One screen run from the first compared event to its end: each line of the
+    // positions comparison as its seven cells (name, compared body, aspect, event body,
+    // compared position, event position, orb).
+    std::vector<std::vector<std::string>> planet_lines(ComparedEvents& compared) {
+        screen.clear();
+        resume = {};
+        EXPECT_EQ(run(compared).end, SimilarsRunEnd::finished);
+        std::vector<std::vector<std::string>> lines;
+        for (const std::string& line : result_lines(screen)) {
+            lines.push_back(cells_of(line));
+            EXPECT_EQ(lines.back().size(), 7u) << line;
+            lines.back().resize(7);
+        }
+        return lines;
+    }
+
     // Screen pages one after the other until the listing starts again.
     std::vector<std::string> screen_pages(ComparedEvents& compared, std::vector<int>& page_lines) {
         std::vector<std::string> all;
@@ -93,6 +134,73 @@ struct SimilarsRun : ListingFixture {
         return all;
     }
 };
+
+TEST_F(SimilarsRun, EachAsteroidBoxFindsTheEventsWhoseOwnAsteroidLiesWithinTheOrb) {
+    // Heliocentric charts, so that the test takes each asteroid's longitude straight from
+    // its own column of the asteroid table at the chart's instant, not from the lists the
+    // search reads.
+    asteroids = true;
+    choices.world_view = similars_code::hel;
+    choices.planets = 1;
+    constexpr double kOrb = 20.0;
+    everything = aspect_set_of({{0.0f, {0.0f, 0.0f, 0.0f, static_cast<float>(kOrb), 0.0f}}});
+    use_events(events);
+    ListingEvents tables(offline.tables);
+    TableComparedEvents compared(tables);
+    ChartInputs own_inputs = inputs();
+    own_inputs.world_view = "Heliocentric";
+    own_inputs.parts = kChartCore;
+    CalculationState own;
+    auto longitude = [&](const ChartSlotColumns& slot, int column) {
+        calculate_chart(own, slot, 0, own_inputs);
+        return asteroid_column_longitude(own, *own_inputs.tabulated_tables, column);
+    };
+    struct Case {
+        int box;
+        NamedAsteroid asteroid;
+        const char* symbol;  // what the charts draw for it
+    };
+    const Case cases[] = {{box::vesta, kNamedAsteroids[1], "\u26B6"},
+                          {box::juno, kNamedAsteroids[0], "\u26B5"},
+                          {box::ceres, kNamedAsteroids[2], "\u26B3"},
+                          {box::pallas, kNamedAsteroids[3], "\u26B4"}};
+    std::vector<std::vector<std::string>> listed;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asteroid.name);
+        choices.panel(Panel::event) = PanelTicks{};
+        tick(Panel::event, {c.box});
+        const std::optional<double> at_event = longitude(active, c.asteroid.column);
+        ASSERT_TRUE(at_event);
+        // Name, compared position and the event's position of every event within the orb.
+        std::vector<std::string> expected;
+        for (const GeneratedEvent& e : events) {
+            const ChartSlotColumns slot = slot_of(e);
+            const std::optional<double> at = longitude(slot, c.asteroid.column);
+            if (!at) continue;  // outside the asteroid table: no finding
+            const double apart = std::fabs(signed_difference_deg(*at_event * 57.29577951308238, *at * 57.29577951308238));
+            ASSERT_GT(std::fabs(apart - kOrb), 1e-3) << "an event on the orb's edge";
+            if (apart < kOrb)
+                expected.push_back(event_name_text(slot).substr(0, 30) + "|" + format_zodiac_position_dm(*at, true) +
+                                   "|" + format_zodiac_position_dm(*at_event, true));
+        }
+        std::vector<std::string> found;
+        for (const std::vector<std::string>& cells : planet_lines(compared)) {
+            EXPECT_EQ(chart_glyph_text(cells[1]), c.symbol);
+            EXPECT_EQ(chart_glyph_text(cells[3]), c.symbol);
+            found.push_back(cells[0] + "|" + cells[4] + "|" + cells[5]);
+        }
+        // The table's own order is its index's.
+        std::sort(found.begin(), found.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(found, expected);
+        EXPECT_GE(expected.size(), 2u) << "the event itself and others";
+        listed.push_back(expected);
+    }
+    // The asteroids stand apart in these charts: a box that compared another asteroid
+    // would list other events or other positions.
+    for (std::size_t a = 0; a < listed.size(); ++a)
+        for (std::size_t b = a + 1; b < listed.size(); ++b) EXPECT_NE(listed[a], listed[b]) << a << " " << b;
+}
 
 TEST_F(SimilarsRun, BirthEpochAndBothComparePassesAsFarAsTheEpochsExist) {
     tick(Panel::event, {box::sun});
