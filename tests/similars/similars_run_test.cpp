@@ -1,8 +1,9 @@
 // The run over compared events: the passes of birth and epoch charts, screen pages
 // that continue where the last stopped and together equal the printed listing, for
 // the main window's events and for the listing tables, the checks made before any
-// print job, Cancel, the page that is not begun when no line follows, and each
-// asteroid box comparing its own asteroid.
+// print job, Cancel, the page that is not begun when no line follows, each asteroid
+// box comparing its own asteroid, and each world-view pair calculating each side in its
+// own view.
 
 #include "similars_fixture.h"
 
@@ -200,6 +201,91 @@ TEST_F(SimilarsRun, EachAsteroidBoxFindsTheEventsWhoseOwnAsteroidLiesWithinTheOr
     // would list other events or other positions.
     for (std::size_t a = 0; a < listed.size(); ++a)
         for (std::size_t b = a + 1; b < listed.size(); ++b) EXPECT_NE(listed[a], listed[b]) << a << " " << b;
+}
+
+// The longitude of a body in the list of a world view ("Tychonic" in the geocentric
+// list, which holds the Tychonic positions then); none where the list lacks it.
+std::optional<double> longitude_in(const CalculationState& state, std::string_view view, GlyphCode body) {
+    const PositionLists& p = state.position_lists;
+    auto find = [&](const auto& glyphs, const auto& longitudes, int count) -> std::optional<double> {
+        for (int k = 1; k <= count; ++k)
+            if (glyphs[static_cast<std::size_t>(k)] == glyph_text(body)) return longitudes[static_cast<std::size_t>(k)];
+        return std::nullopt;
+    };
+    if (view == "Heliocentric") return find(p.helio_glyphs, p.helio_longitudes, p.helio_count);
+    if (view == "Lemnicentric") return find(p.lemni_glyphs, p.lemni_longitudes, p.lemni_count);
+    return find(p.geo_glyphs, p.geo_longitudes, p.geo_count);
+}
+
+TEST_F(SimilarsRun, EachWorldViewPairCalculatesTheEventInItsFirstViewAndTheComparedChartsInItsSecond) {
+    namespace c = similars_code;
+    struct Case {
+        std::int16_t pair;
+        const char* event_view;
+        const char* table_view;
+        const char* title;  // names the compared side's view first
+    };
+    const Case cases[] = {
+        {c::geo, "Geocentric", "Geocentric", "Geocentric "},
+        {c::her, "Tychonic", "Tychonic", "Tychonic "},
+        {c::hel, "Heliocentric", "Heliocentric", "Heliocentric "},
+        {c::lem, "Lemnicentric", "Lemnicentric", "Lemnicentric "},
+        {c::geo_hel, "Geocentric", "Heliocentric", "Heliocentric with Geocentric "},
+        {c::hel_geo, "Heliocentric", "Geocentric", "Geocentric with Heliocentric "},
+    };
+    // The Sun, the Earth and Mercury, each compared with itself: each view holds its own
+    // two of them or all three (the geocentric and Tychonic lists no Earth, the
+    // heliocentric no Sun), and Mercury stands elsewhere in every view but the
+    // Tychonic, which takes the heliocentric planets around the geocentric Sun.
+    const std::vector<GlyphCode> bodies = {glyph_bodies[0], glyph_bodies[10], glyph_bodies[2]};
+    choices.planets = 1;
+    tick(Panel::event, {box::sun, box::earth, box::mercury});
+    const std::vector<ChartSlotColumns> compared_slots = slots(3);
+    SlotComparedEvents compared(compared_slots);
+    CalculationState own;
+    set_start_glyphs(own.position_lists);
+    own.calculation_switches = {-1, -1, -1, -1, 0, -1, 1};
+    // A body's position text in the chart of a slot calculated in a view; "" where the
+    // view's list lacks it.
+    auto position = [&](const ChartSlotColumns& slot, const char* view, GlyphCode body) {
+        ChartInputs in = inputs();
+        in.world_view = view;
+        calculate_chart(own, slot, 0, in);
+        const std::optional<double> longitude = longitude_in(own, view, body);
+        return longitude ? format_zodiac_position_dm(*longitude, true) : std::string();
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.title);
+        choices.world_view = k.pair;
+        std::vector<std::string> expected;
+        for (const ChartSlotColumns& slot : compared_slots) {
+            for (const GlyphCode body : bodies) {
+                const std::string table = position(slot, k.table_view, body);
+                const std::string event = position(active, k.event_view, body);
+                if (!table.empty() && !event.empty()) expected.push_back(glyph_text(body) + "|" + table + "|" + event);
+            }
+        }
+        std::vector<std::string> found;
+        for (const std::vector<std::string>& cells : planet_lines(compared))
+            found.push_back(cells[1] + "|" + cells[4] + "|" + cells[5]);
+        EXPECT_EQ(found, expected);
+        EXPECT_GE(found.size(), compared_slots.size()) << "Mercury in every view";
+        // The title stands before the page number.
+        const std::vector<RecordedCall> texts = screen.of("text");
+        const auto page = std::find_if(texts.begin(), texts.end(),
+                                       [](const RecordedCall& t) { return t.text.rfind("Page ", 0) == 0; });
+        ASSERT_TRUE(page != texts.end() && page != texts.begin());
+        EXPECT_EQ((page - 1)->text.rfind(std::string(k.title) + "Planetary Similars for ", 0), 0u) << (page - 1)->text;
+    }
+    // Each view puts Mercury elsewhere than the views it could be taken for: the
+    // geocentric and Tychonic apart, the heliocentric and lemnicentric apart, and the
+    // geocentric and heliocentric apart.
+    for (const ChartSlotColumns& slot : compared_slots) {
+        const GlyphCode mercury = glyph_bodies[2];
+        EXPECT_NE(position(slot, "Geocentric", mercury), position(slot, "Tychonic", mercury));
+        EXPECT_NE(position(slot, "Heliocentric", mercury), position(slot, "Lemnicentric", mercury));
+        EXPECT_NE(position(slot, "Geocentric", mercury), position(slot, "Heliocentric", mercury));
+    }
 }
 
 TEST_F(SimilarsRun, BirthEpochAndBothComparePassesAsFarAsTheEpochsExist) {
