@@ -220,8 +220,7 @@ ChartParts chart_parts_for(std::string_view view, std::string_view glyph) {
         return parts;
     }
     // Chiron and the asteroids come after Pluto, the asteroids after Chiron.
-    const std::array<GlyphCode, 4> asteroid_order = {glyph_asteroids[3], glyph_asteroids[2], glyph_asteroids[0],
-                                                     glyph_asteroids[1]};  // Juno, Vesta, Ceres, Pallas
+    const std::array<GlyphCode, 4> asteroid_order = {glyph_juno, glyph_vesta, glyph_ceres, glyph_pallas};
     for (std::size_t k = 0; k < asteroid_order.size(); ++k) {
         if (code == asteroid_order[k]) {
             parts.planets = 8;

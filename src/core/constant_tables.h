@@ -48,8 +48,15 @@ inline constexpr std::array<GlyphCode, 2> glyph_moon_apsides = {180, 181};
 inline constexpr GlyphCode glyph_chiron = 172;
 inline constexpr GlyphCode glyph_quaoar = 223;
 inline constexpr GlyphCode glyph_sedna = 224;
-// Ceres, Pallas, Vesta, Juno.
-inline constexpr std::array<GlyphCode, 4> glyph_asteroids = {226, 227, 228, 229};
+// Each asteroid by its name: the glyph the calculation lists it under and the charts
+// draw for it. A body chosen by its name takes its glyph from here, never by its place
+// in glyph_asteroids, so a box, list or column named Vesta is Vesta everywhere.
+inline constexpr GlyphCode glyph_ceres = 226;
+inline constexpr GlyphCode glyph_pallas = 227;
+inline constexpr GlyphCode glyph_vesta = 228;
+inline constexpr GlyphCode glyph_juno = 229;
+// The four in the order of their glyphs: Ceres, Pallas, Vesta, Juno.
+inline constexpr std::array<GlyphCode, 4> glyph_asteroids = {glyph_ceres, glyph_pallas, glyph_vesta, glyph_juno};
 inline constexpr GlyphCode glyph_part_of_fortune = 225;
 inline constexpr GlyphCode glyph_extra_point = 173;
 inline constexpr GlyphCode glyph_ascendant = 238;

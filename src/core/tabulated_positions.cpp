@@ -90,22 +90,22 @@ void chiron_position(CalculationState& state, TabulatedTables& tables, double& j
 void juno_position(CalculationState& state, TabulatedTables& tables, double& jd, bool actual_position,
                    SetTimeArguments set_time_arguments) {
     optional_position(state, tables, jd, actual_position, set_time_arguments, interpolate_juno,
-                      state.asteroid_table_ok, glyph_asteroids[3], juno_node_perihelion);
+                      state.asteroid_table_ok, glyph_juno, juno_node_perihelion);
 }
 void vesta_position(CalculationState& state, TabulatedTables& tables, double& jd, bool actual_position,
                     SetTimeArguments set_time_arguments) {
     optional_position(state, tables, jd, actual_position, set_time_arguments, interpolate_vesta,
-                      state.asteroid_table_ok, glyph_asteroids[2], vesta_node_perihelion);
+                      state.asteroid_table_ok, glyph_vesta, vesta_node_perihelion);
 }
 void ceres_position(CalculationState& state, TabulatedTables& tables, double& jd, bool actual_position,
                     SetTimeArguments set_time_arguments) {
     optional_position(state, tables, jd, actual_position, set_time_arguments, interpolate_ceres,
-                      state.asteroid_table_ok, glyph_asteroids[0], ceres_node_perihelion);
+                      state.asteroid_table_ok, glyph_ceres, ceres_node_perihelion);
 }
 void pallas_position(CalculationState& state, TabulatedTables& tables, double& jd, bool actual_position,
                      SetTimeArguments set_time_arguments) {
     optional_position(state, tables, jd, actual_position, set_time_arguments, interpolate_pallas,
-                      state.asteroid_table_ok, glyph_asteroids[1], pallas_node_perihelion);
+                      state.asteroid_table_ok, glyph_pallas, pallas_node_perihelion);
 }
 
 }  // namespace velmorak

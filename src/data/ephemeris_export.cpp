@@ -35,9 +35,7 @@ constexpr double kExportDegreesPerRadian = 57.29577951308238;
 
 constexpr GlyphCode kSun = 161, kMoon = 162, kMercury = 163, kVenus = 164, kMars = 165, kJupiter = 166,
                     kSaturn = 167, kUranus = 168, kNeptune = 169, kPluto = 170, kEarth = 171;
-// The asteroids as the calculation appends them: Ceres 226, Pallas 227, Vesta 228, Juno 229.
-constexpr GlyphCode kCeres = glyph_asteroids[0], kPallas = glyph_asteroids[1], kVesta = glyph_asteroids[2],
-                    kJuno = glyph_asteroids[3];
+constexpr GlyphCode kCeres = glyph_ceres, kPallas = glyph_pallas, kVesta = glyph_vesta, kJuno = glyph_juno;
 
 constexpr std::array kGeocentricPoints = {
     EphemerisPoint{"MOON", kMoon, L::geo_longitudes},

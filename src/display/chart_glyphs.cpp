@@ -1,5 +1,6 @@
 #include "display/chart_glyphs.h"
 
+#include "core/constant_tables.h"
 #include "platform/db/text_order.h"
 
 #include <algorithm>
@@ -92,10 +93,10 @@ constexpr ChartGlyph kGlyphs[] = {
     {223, 0, D::Quaoar, "", "Quaoar"},
     {224, 0, D::Sedna, "", "Sedna"},
     {225, U'\u2297', D::None, "", "part of fortune"},
-    {226, U'\u26B3', D::None, "", "Ceres"},
-    {227, U'\u26B4', D::None, "", "Pallas"},
-    {228, U'\u26B6', D::None, "", "Vesta"},
-    {229, U'\u26B5', D::None, "", "Juno"},
+    {glyph_ceres, U'\u26B3', D::None, "", "Ceres"},
+    {glyph_pallas, U'\u26B4', D::None, "", "Pallas"},
+    {glyph_vesta, U'\u26B6', D::None, "", "Vesta"},
+    {glyph_juno, U'\u26B5', D::None, "", "Juno"},
     {230, U'\u25C6', D::None, "", "point"},
     {231, U'\u25C7', D::None, "", "point"},
     {232, U'\u25A0', D::None, "", "point"},

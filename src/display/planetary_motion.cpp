@@ -21,7 +21,7 @@ constexpr std::array<GlyphCode, kMotionBodies> kBodyGlyphs = {
     glyph_bodies[0],    glyph_bodies[1],    glyph_bodies[10],   glyph_bodies[2],
     glyph_bodies[3],    glyph_bodies[4],    glyph_bodies[5],    glyph_bodies[6],
     glyph_bodies[7],    glyph_bodies[8],    glyph_bodies[9],    glyph_chiron,
-    glyph_asteroids[2], glyph_asteroids[3], glyph_asteroids[0], glyph_asteroids[1],
+    glyph_vesta,        glyph_juno,         glyph_ceres,        glyph_pallas,
 };
 
 // What each body needs calculated in the view: the lemnicentric views need the Moon.

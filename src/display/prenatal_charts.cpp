@@ -82,10 +82,10 @@ PrenatalBody prenatal_body(std::string_view glyph) {
     case 170: return PrenatalBody::pluto;
     case 171: return PrenatalBody::earth;
     case glyph_chiron: return PrenatalBody::chiron;
-    case 226: return PrenatalBody::ceres;
-    case 227: return PrenatalBody::pallas;
-    case 228: return PrenatalBody::vesta;
-    case 229: return PrenatalBody::juno;
+    case glyph_ceres: return PrenatalBody::ceres;
+    case glyph_pallas: return PrenatalBody::pallas;
+    case glyph_vesta: return PrenatalBody::vesta;
+    case glyph_juno: return PrenatalBody::juno;
     default: return PrenatalBody::other;
     }
 }

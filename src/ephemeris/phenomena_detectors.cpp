@@ -310,10 +310,10 @@ std::string phenomena_body_glyph(PhenomenaBody body) {
     case B::node: return glyph_text(glyph_moon_nodes[0]);
     case B::perigee: return glyph_text(glyph_moon_apsides[0]);
     case B::chiron: return glyph_text(glyph_chiron);
-    case B::ceres: return glyph_text(glyph_asteroids[0]);
-    case B::pallas: return glyph_text(glyph_asteroids[1]);
-    case B::juno: return glyph_text(glyph_asteroids[2]);
-    case B::vesta: return glyph_text(glyph_asteroids[3]);
+    case B::ceres: return glyph_text(glyph_ceres);
+    case B::pallas: return glyph_text(glyph_pallas);
+    case B::juno: return glyph_text(glyph_juno);
+    case B::vesta: return glyph_text(glyph_vesta);
     case B::quaoar: return glyph_text(glyph_quaoar);
     case B::sedna: return glyph_text(glyph_sedna);
     default: break;

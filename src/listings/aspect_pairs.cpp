@@ -17,8 +17,8 @@ const std::string kSun = g(glyph_bodies[0]), kMoon = g(glyph_bodies[1]), kMercur
                   kSaturn = g(glyph_bodies[6]), kUranus = g(glyph_bodies[7]), kNeptune = g(glyph_bodies[8]),
                   kPluto = g(glyph_bodies[9]), kEarth = g(glyph_bodies[10]), kChiron = g(glyph_chiron),
                   kNode = g(glyph_moon_nodes[0]), kPerigee = g(glyph_moon_apsides[0]),
-                  kCeres = g(glyph_asteroids[0]), kPallas = g(glyph_asteroids[1]), kVesta = g(glyph_asteroids[2]),
-                  kJuno = g(glyph_asteroids[3]), kAscendant = g(glyph_ascendant), kMidheaven = g(glyph_midheaven);
+                  kCeres = g(glyph_ceres), kPallas = g(glyph_pallas), kVesta = g(glyph_vesta),
+                  kJuno = g(glyph_juno), kAscendant = g(glyph_ascendant), kMidheaven = g(glyph_midheaven);
 
 const std::vector<PairBody> kGeocentric = {
     {"asc", "Ascendant", kAscendant, "ASC"},

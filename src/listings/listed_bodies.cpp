@@ -40,10 +40,10 @@ constexpr Body kPlanets[] = {
     {"neptune", "Neptune", glyph_bodies[8], BodyOption::none},
     {"pluto", "Pluto", glyph_bodies[9], BodyOption::none},
     {"chiron", "Chiron", glyph_chiron, BodyOption::chiron},
-    {"vesta", "Vesta", glyph_asteroids[2], BodyOption::asteroids},
-    {"juno", "Juno", glyph_asteroids[3], BodyOption::asteroids},
-    {"ceres", "Ceres", glyph_asteroids[0], BodyOption::asteroids},
-    {"pallas", "Pallas", glyph_asteroids[1], BodyOption::asteroids},
+    {"vesta", "Vesta", glyph_vesta, BodyOption::asteroids},
+    {"juno", "Juno", glyph_juno, BodyOption::asteroids},
+    {"ceres", "Ceres", glyph_ceres, BodyOption::asteroids},
+    {"pallas", "Pallas", glyph_pallas, BodyOption::asteroids},
 };
 
 // The box names are kept as strings for the whole run; the tables hold views of them.

@@ -7,25 +7,27 @@
 
 namespace velmorak {
 
+// Each box takes its body's glyph from the glyph tables, the glyph the calculation lists
+// that body under and the charts draw for it.
 const std::array<BodyBox, kPanelBodyBoxes> kBodyBoxes = {{
-    {"sun", "Sun", 161, 1},
-    {"earth", "Earth", 171, 1},
-    {"moon", "Moon", 162, 2},
-    {"nn", "Asc Node", 176, 4},
-    {"perigee", "Perigee", 180, 4},
-    {"mercury", "Mercury", 163, 3},
-    {"venus", "Venus", 164, 3},
-    {"mars", "Mars", 165, 3},
-    {"jupiter", "Jupiter", 166, 3},
-    {"saturn", "Saturn", 167, 3},
-    {"uranus", "Uranus", 168, 3},
-    {"neptune", "Neptune", 169, 3},
-    {"pluto", "Pluto", 170, 3},
-    {"chiron", "Chiron", 172, 4},
-    {"vesta", "Vesta", 229, 4},
-    {"juno", "Juno", 228, 4},
-    {"ceres", "Ceres", 226, 4},
-    {"pallas", "Pallas", 227, 4},
+    {"sun", "Sun", glyph_bodies[0], 1},
+    {"earth", "Earth", glyph_bodies[10], 1},
+    {"moon", "Moon", glyph_bodies[1], 2},
+    {"nn", "Asc Node", glyph_moon_nodes[0], 4},
+    {"perigee", "Perigee", glyph_moon_apsides[0], 4},
+    {"mercury", "Mercury", glyph_bodies[2], 3},
+    {"venus", "Venus", glyph_bodies[3], 3},
+    {"mars", "Mars", glyph_bodies[4], 3},
+    {"jupiter", "Jupiter", glyph_bodies[5], 3},
+    {"saturn", "Saturn", glyph_bodies[6], 3},
+    {"uranus", "Uranus", glyph_bodies[7], 3},
+    {"neptune", "Neptune", glyph_bodies[8], 3},
+    {"pluto", "Pluto", glyph_bodies[9], 3},
+    {"chiron", "Chiron", glyph_chiron, 4},
+    {"vesta", "Vesta", glyph_vesta, 4},
+    {"juno", "Juno", glyph_juno, 4},
+    {"ceres", "Ceres", glyph_ceres, 4},
+    {"pallas", "Pallas", glyph_pallas, 4},
     {"stars", "Stars/FP", 0, kStarClass},
 }};
 

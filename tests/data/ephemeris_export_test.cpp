@@ -13,6 +13,7 @@
 #include "data/program_options.h"
 #include "data/star_catalogue.h"
 #include "options_fixture.h"
+#include "support/asteroid_glyphs.h"
 #include "support/calculation_inputs.h"
 #include "platform/runtime_error.h"
 
@@ -184,6 +185,25 @@ TEST(EphemerisPointRule, ReducesBothFormsAndKeepsSixtySecondsWithoutCarry) {
             EXPECT_NEAR(point_columns(state, p)->floating, 57.29577951308238, 1e-4);
         }
     }
+}
+
+TEST(EphemerisPoints, EachAsteroidsColumnsTakeTheAsteroidTheyAreNamedFor) {
+    const std::map<std::string, std::string> listed = testing::asteroid_glyphs_of_test_data();
+    if (listed.empty()) VELMORAK_MISSING_TEST_DATA("outer3.mdb and asteroid.mdb");
+    const std::pair<std::string_view, const char*> prefixes[] = {
+        {"VESTA", "Vesta"}, {"JUNO", "Juno"}, {"CERES", "Ceres"}, {"PALLAS", "Pallas"}};
+    int checked = 0;
+    for (const EphemerisTable& table : ephemeris_tables()) {
+        for (const EphemerisPoint& p : table.points) {
+            for (const auto& [prefix, name] : prefixes) {
+                if (p.prefix != prefix) continue;
+                ASSERT_TRUE(listed.contains(name)) << name;
+                EXPECT_EQ(glyph_text(p.glyph), listed.at(name)) << table.name << " " << prefix;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_EQ(checked, 4 * static_cast<int>(ephemeris_tables().size())) << "each table has the four";
 }
 
 // A folder of the test's own beside the option database's.

@@ -115,8 +115,8 @@ TEST(MotionBodies, AreKnownByTheirListGlyphs) {
         std::optional<MotionBody> body;
     } cases[] = {
         {glyph_bodies[0], sun},   {glyph_bodies[1], moon},       {glyph_bodies[4], mars},
-        {glyph_bodies[10], earth}, {glyph_chiron, chiron},      {glyph_asteroids[0], ceres},
-        {glyph_asteroids[1], pallas}, {glyph_asteroids[2], vesta}, {glyph_asteroids[3], juno},
+        {glyph_bodies[10], earth}, {glyph_chiron, chiron},      {glyph_ceres, ceres},
+        {glyph_pallas, pallas}, {glyph_vesta, vesta}, {glyph_juno, juno},
         {glyph_sedna, std::nullopt},  {glyph_quaoar, std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(motion_body_of_glyph(glyph_text(c.glyph)), c.body) << c.glyph;

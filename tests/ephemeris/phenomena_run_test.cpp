@@ -16,6 +16,7 @@
 #include "display/chart_context.h"
 #include "ephemeris/month_phenomena.h"
 #include "ephemeris/phenomena_run.h"
+#include "support/asteroid_glyphs.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,21 @@ TEST(PhenomenaSteps, TheStepFollowsTheWorldViewAndTheFastestBodyTicked) {
         for (const B b : c.left) r.bodies.first(b) = true;
         for (const B b : c.right) r.bodies.second(b) = true;
         EXPECT_EQ(phenomena_step(r), c.step) << static_cast<int>(c.view) << " " << c.left.size();
+    }
+}
+
+TEST_F(PhenomenaPages, EachAsteroidBoxStandsForTheAsteroidItNames) {
+    VELMORAK_OPEN_GEOCENTRIC();
+    // A body is found in the calculation's lists by its glyph: each asteroid's must be the
+    // glyph the calculation lists that asteroid's own position under.
+    CalculationState state;
+    const auto listed = testing::asteroid_glyphs_by_position(state, chart_inputs(*offline.calculation_context),
+                                                             2451545.0);
+    const std::pair<B, const char*> asteroids[] = {
+        {B::vesta, "Vesta"}, {B::juno, "Juno"}, {B::ceres, "Ceres"}, {B::pallas, "Pallas"}};
+    for (const auto& [body, name] : asteroids) {
+        ASSERT_TRUE(listed.contains(name)) << name;
+        EXPECT_EQ(phenomena_body_glyph(body), listed.at(name)) << name;
     }
 }
 

@@ -78,7 +78,7 @@ TEST(ListedBodies, TheTablesHoldTheirBodiesInOrderWithTheirViewsAndLabels) {
         EXPECT_EQ(b.view, c.view);
         EXPECT_EQ(b.label, c.label);
     }
-    EXPECT_EQ(planetary[15].glyph, glyph_text(glyph_asteroids[2]));  // Vesta, as the lists carry it
+    EXPECT_EQ(planetary[15].glyph, glyph_text(glyph_vesta));  // as the lists carry it
 
     const auto aspecting = aspecting_bodies();
     ASSERT_EQ(aspecting.size(), 33u);

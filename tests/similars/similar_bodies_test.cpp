@@ -17,7 +17,7 @@ TEST(SimilarsBodyLists, EveryBoxTickedGivesThirtyEightEntriesInPanelOrder) {
     const SimilarsBodyList list = panel_body_list(all, stars);
     ASSERT_EQ(list.size(), 38);
     const std::vector<GlyphCode> bodies = {161, 171, 162, 176, 180, 163, 164, 165, 166,
-                                           167, 168, 169, 170, 172, 229, 228, 226, 227};
+                                           167, 168, 169, 170, 172, 228, 229, 226, 227};
     for (std::size_t k = 0; k < bodies.size(); ++k) EXPECT_EQ(list.codes[k], g(bodies[k])) << k;
     for (std::size_t k = 0; k < 8; ++k) {
         EXPECT_EQ(list.codes[18 + k], stars[k]);

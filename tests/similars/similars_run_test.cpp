@@ -1,19 +1,38 @@
 // The run over compared events: the passes of birth and epoch charts, screen pages
 // that continue where the last stopped and together equal the printed listing, for
 // the main window's events and for the listing tables, the checks made before any
-// print job, Cancel, and the page that is not begun when no line follows.
+// print job, Cancel, the page that is not begun when no line follows, each asteroid
+// box comparing its own asteroid, and each world-view pair calculating each side in its
+// own view.
 
 #include "similars_fixture.h"
 
+#include "core/angle_text.h"
+#include "core/angles.h"
+#include "display/chart_glyphs.h"
 #include "listings/listing_events.h"
 #include "listings/listings_fixture.h"
 #include "similars/similars_run.h"
+#include "support/asteroid_glyphs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <optional>
 
 namespace velmorak::testing {
 namespace {
+
+// A result line's cells, the name first.
+std::vector<std::string> cells_of(const std::string& line) {
+    std::vector<std::string> cells;
+    std::size_t from = 0;
+    for (std::size_t bar = line.find('|'); bar != std::string::npos; bar = line.find('|', from)) {
+        cells.push_back(line.substr(from, bar - from));
+        from = bar + 1;
+    }
+    return cells;
+}
 
 struct SimilarsRun : ListingFixture {
     std::vector<GeneratedEvent> events;
@@ -34,12 +53,19 @@ struct SimilarsRun : ListingFixture {
     void tick(Panel panel, std::initializer_list<int> bodies) {
         for (int b : bodies) choices.panel(panel).bodies[static_cast<std::size_t>(b)] = true;
     }
+    // The calculation's inputs of a run: the similars option set, with asteroids on
+    // where a test asks for them.
+    bool asteroids = false;
+    ChartInputs inputs() {
+        ChartInputs in = chart_inputs(*offline.calculation_context);
+        if (asteroids) in.asteroids = 1;
+        return in;
+    }
     SimilarsRunResult run(ComparedEvents& compared, bool paper = false) {
         offline.display.print_to_printer = paper;
         ComparisonSettings settings;
         settings.aspect_set = &everything;
-        SimilarsRunContext context{offline.canvas, chart_inputs(*offline.calculation_context), offline.calculation,
-                                   active, compared, host, settings};
+        SimilarsRunContext context{offline.canvas, inputs(), offline.calculation, active, compared, host, settings};
         return run_similars(context, choices, resume);
     }
     std::vector<ChartSlotColumns> slots(std::size_t count) const {
@@ -76,6 +102,22 @@ struct SimilarsRun : ListingFixture {
         return lines;
     }
 
+    // One screen run from the first compared event to its end: each line of the
+    // positions comparison as its seven cells (name, compared body, aspect, event body,
+    // compared position, event position, orb).
+    std::vector<std::vector<std::string>> planet_lines(ComparedEvents& compared) {
+        screen.clear();
+        resume = {};
+        EXPECT_EQ(run(compared).end, SimilarsRunEnd::finished);
+        std::vector<std::vector<std::string>> lines;
+        for (const std::string& line : result_lines(screen)) {
+            lines.push_back(cells_of(line));
+            EXPECT_EQ(lines.back().size(), 7u) << line;
+            lines.back().resize(7);
+        }
+        return lines;
+    }
+
     // Screen pages one after the other until the listing starts again.
     std::vector<std::string> screen_pages(ComparedEvents& compared, std::vector<int>& page_lines) {
         std::vector<std::string> all;
@@ -93,6 +135,158 @@ struct SimilarsRun : ListingFixture {
         return all;
     }
 };
+
+TEST_F(SimilarsRun, EachAsteroidBoxFindsTheEventsWhoseOwnAsteroidLiesWithinTheOrb) {
+    // Heliocentric charts, so that the test takes each asteroid's longitude straight from
+    // its own column of the asteroid table at the chart's instant, not from the lists the
+    // search reads.
+    asteroids = true;
+    choices.world_view = similars_code::hel;
+    choices.planets = 1;
+    constexpr double kOrb = 20.0;
+    everything = aspect_set_of({{0.0f, {0.0f, 0.0f, 0.0f, static_cast<float>(kOrb), 0.0f}}});
+    use_events(events);
+    ListingEvents tables(offline.tables);
+    TableComparedEvents compared(tables);
+    ChartInputs own_inputs = inputs();
+    own_inputs.world_view = "Heliocentric";
+    own_inputs.parts = kChartCore;
+    CalculationState own;
+    auto longitude = [&](const ChartSlotColumns& slot, int column) {
+        calculate_chart(own, slot, 0, own_inputs);
+        return asteroid_column_longitude(own, *own_inputs.tabulated_tables, column);
+    };
+    struct Case {
+        int box;
+        NamedAsteroid asteroid;
+        const char* symbol;  // what the charts draw for it
+    };
+    const Case cases[] = {{box::vesta, kNamedAsteroids[1], "\u26B6"},
+                          {box::juno, kNamedAsteroids[0], "\u26B5"},
+                          {box::ceres, kNamedAsteroids[2], "\u26B3"},
+                          {box::pallas, kNamedAsteroids[3], "\u26B4"}};
+    std::vector<std::vector<std::string>> listed;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asteroid.name);
+        choices.panel(Panel::event) = PanelTicks{};
+        tick(Panel::event, {c.box});
+        const std::optional<double> at_event = longitude(active, c.asteroid.column);
+        ASSERT_TRUE(at_event);
+        // Name, compared position and the event's position of every event within the orb.
+        std::vector<std::string> expected;
+        for (const GeneratedEvent& e : events) {
+            const ChartSlotColumns slot = slot_of(e);
+            const std::optional<double> at = longitude(slot, c.asteroid.column);
+            if (!at) continue;  // outside the asteroid table: no finding
+            const double apart = std::fabs(signed_difference_deg(*at_event * 57.29577951308238, *at * 57.29577951308238));
+            ASSERT_GT(std::fabs(apart - kOrb), 1e-3) << "an event on the orb's edge";
+            if (apart < kOrb)
+                expected.push_back(event_name_text(slot).substr(0, 30) + "|" + format_zodiac_position_dm(*at, true) +
+                                   "|" + format_zodiac_position_dm(*at_event, true));
+        }
+        std::vector<std::string> found;
+        for (const std::vector<std::string>& cells : planet_lines(compared)) {
+            EXPECT_EQ(chart_glyph_text(cells[1]), c.symbol);
+            EXPECT_EQ(chart_glyph_text(cells[3]), c.symbol);
+            found.push_back(cells[0] + "|" + cells[4] + "|" + cells[5]);
+        }
+        // The table's own order is its index's.
+        std::sort(found.begin(), found.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(found, expected);
+        EXPECT_GE(expected.size(), 2u) << "the event itself and others";
+        listed.push_back(expected);
+    }
+    // The asteroids stand apart in these charts: a box that compared another asteroid
+    // would list other events or other positions.
+    for (std::size_t a = 0; a < listed.size(); ++a)
+        for (std::size_t b = a + 1; b < listed.size(); ++b) EXPECT_NE(listed[a], listed[b]) << a << " " << b;
+}
+
+// The longitude of a body in the list of a world view ("Tychonic" in the geocentric
+// list, which holds the Tychonic positions then); none where the list lacks it.
+std::optional<double> longitude_in(const CalculationState& state, std::string_view view, GlyphCode body) {
+    const PositionLists& p = state.position_lists;
+    auto find = [&](const auto& glyphs, const auto& longitudes, int count) -> std::optional<double> {
+        for (int k = 1; k <= count; ++k)
+            if (glyphs[static_cast<std::size_t>(k)] == glyph_text(body)) return longitudes[static_cast<std::size_t>(k)];
+        return std::nullopt;
+    };
+    if (view == "Heliocentric") return find(p.helio_glyphs, p.helio_longitudes, p.helio_count);
+    if (view == "Lemnicentric") return find(p.lemni_glyphs, p.lemni_longitudes, p.lemni_count);
+    return find(p.geo_glyphs, p.geo_longitudes, p.geo_count);
+}
+
+TEST_F(SimilarsRun, EachWorldViewPairCalculatesTheEventInItsFirstViewAndTheComparedChartsInItsSecond) {
+    namespace c = similars_code;
+    struct Case {
+        std::int16_t pair;
+        const char* event_view;
+        const char* table_view;
+        const char* title;  // names the compared side's view first
+    };
+    const Case cases[] = {
+        {c::geo, "Geocentric", "Geocentric", "Geocentric "},
+        {c::her, "Tychonic", "Tychonic", "Tychonic "},
+        {c::hel, "Heliocentric", "Heliocentric", "Heliocentric "},
+        {c::lem, "Lemnicentric", "Lemnicentric", "Lemnicentric "},
+        {c::geo_hel, "Geocentric", "Heliocentric", "Heliocentric with Geocentric "},
+        {c::hel_geo, "Heliocentric", "Geocentric", "Geocentric with Heliocentric "},
+    };
+    // The Sun, the Earth and Mercury, each compared with itself: each view holds its own
+    // two of them or all three (the geocentric and Tychonic lists no Earth, the
+    // heliocentric no Sun), and Mercury stands elsewhere in every view but the
+    // Tychonic, which takes the heliocentric planets around the geocentric Sun.
+    const std::vector<GlyphCode> bodies = {glyph_bodies[0], glyph_bodies[10], glyph_bodies[2]};
+    choices.planets = 1;
+    tick(Panel::event, {box::sun, box::earth, box::mercury});
+    const std::vector<ChartSlotColumns> compared_slots = slots(3);
+    SlotComparedEvents compared(compared_slots);
+    CalculationState own;
+    set_start_glyphs(own.position_lists);
+    own.calculation_switches = {-1, -1, -1, -1, 0, -1, 1};
+    // A body's position text in the chart of a slot calculated in a view; "" where the
+    // view's list lacks it.
+    auto position = [&](const ChartSlotColumns& slot, const char* view, GlyphCode body) {
+        ChartInputs in = inputs();
+        in.world_view = view;
+        calculate_chart(own, slot, 0, in);
+        const std::optional<double> longitude = longitude_in(own, view, body);
+        return longitude ? format_zodiac_position_dm(*longitude, true) : std::string();
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.title);
+        choices.world_view = k.pair;
+        std::vector<std::string> expected;
+        for (const ChartSlotColumns& slot : compared_slots) {
+            for (const GlyphCode body : bodies) {
+                const std::string table = position(slot, k.table_view, body);
+                const std::string event = position(active, k.event_view, body);
+                if (!table.empty() && !event.empty()) expected.push_back(glyph_text(body) + "|" + table + "|" + event);
+            }
+        }
+        std::vector<std::string> found;
+        for (const std::vector<std::string>& cells : planet_lines(compared))
+            found.push_back(cells[1] + "|" + cells[4] + "|" + cells[5]);
+        EXPECT_EQ(found, expected);
+        EXPECT_GE(found.size(), compared_slots.size()) << "Mercury in every view";
+        // The title stands before the page number.
+        const std::vector<RecordedCall> texts = screen.of("text");
+        const auto page = std::find_if(texts.begin(), texts.end(),
+                                       [](const RecordedCall& t) { return t.text.rfind("Page ", 0) == 0; });
+        ASSERT_TRUE(page != texts.end() && page != texts.begin());
+        EXPECT_EQ((page - 1)->text.rfind(std::string(k.title) + "Planetary Similars for ", 0), 0u) << (page - 1)->text;
+    }
+    // Each view puts Mercury elsewhere than the views it could be taken for: the
+    // geocentric and Tychonic apart, the heliocentric and lemnicentric apart, and the
+    // geocentric and heliocentric apart.
+    for (const ChartSlotColumns& slot : compared_slots) {
+        const GlyphCode mercury = glyph_bodies[2];
+        EXPECT_NE(position(slot, "Geocentric", mercury), position(slot, "Tychonic", mercury));
+        EXPECT_NE(position(slot, "Heliocentric", mercury), position(slot, "Lemnicentric", mercury));
+        EXPECT_NE(position(slot, "Geocentric", mercury), position(slot, "Heliocentric", mercury));
+    }
+}
 
 TEST_F(SimilarsRun, BirthEpochAndBothComparePassesAsFarAsTheEpochsExist) {
     tick(Panel::event, {box::sun});

@@ -1,7 +1,8 @@
 // The listing windows: the counters each listing command sets, the aspect pairs
 // window's boxes, and, in the running program on the offscreen platform over a table
 // of generated events, the aspect listing opened from the main window, paged, cancelled,
-// printed to PDF and left; the listing tables window filled and cleared.
+// printed to PDF and left, and refused for a listings zodiac the zodiac table does not
+// hold; the listing tables window filled and cleared.
 
 #include "windows/listings/listing_windows.h"
 
@@ -149,6 +150,14 @@ struct ListingProgram : test::GeneratedEventsProgram {
     void tick(AspectPairsWindow& w, std::initializer_list<const char*> boxes) {
         for (const char* name : boxes) w.box(name)->setChecked(true);
     }
+    // The geocentric Sun against the Moon, shown by DISPLAY.
+    AspectPairsWindow& display_sun_and_moon() {
+        AspectPairsWindow& pairs = open_pairs();
+        tick(pairs, {"geo_sun_1", "geo_moon_2"});
+        pairs.button("display")->click();
+        settle();
+        return pairs;
+    }
     void menu(const char* name) {
         shell.listing_windows().display()->action(name)->trigger();
         settle();
@@ -285,16 +294,29 @@ TEST(ListingWindows, ACancelledPrintEndsTheDocumentAndSaysSo) {
     EXPECT_TRUE(r.shell.main_window().isVisible());
 }
 
+TEST(ListingWindows, AListingsZodiacTheZodiacTableDoesNotHoldIsToldAndNothingIsListed) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    ListingProgram r;
+    // Going on would list the positions under the zodiac set up before, which the
+    // listing does not use.
+    r.program.program_options.store("listings_zodiac", std::string("Gone"));
+    AspectPairsWindow& pairs = r.display_sun_and_moon();
+    ASSERT_EQ(r.messages.shown().size(), 1u);
+    EXPECT_EQ(r.messages.last().title, "VELMORAK");
+    EXPECT_EQ(r.messages.last().text, "Zodiac: Gone does not exist");
+    EXPECT_EQ(r.listing().rows.row_count(), 0);
+    ListingsDisplayWindow* display = r.shell.listing_windows().display();
+    EXPECT_TRUE(display == nullptr || !display->isVisible());
+    EXPECT_TRUE(pairs.isVisible()) << "the user stays where the choice is made";
+}
+
 TEST(ListingWindows, AnUnopenedListingTableIsNamedOnce) {
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
     ListingProgram r;
     r.program.program_options.store("table_3_path", r.folder.path().string());
     r.program.program_options.store("table_3_db", std::string("gone.zod.mdb"));
     r.program.program_options.store("table_3_name", std::string("Events"));
-    AspectPairsWindow& pairs = r.open_pairs();
-    r.tick(pairs, {"geo_sun_1", "geo_moon_2"});
-    pairs.button("display")->click();
-    settle();
+    r.display_sun_and_moon();
     ASSERT_EQ(r.messages.shown().size(), 1u);
     EXPECT_NE(r.messages.last().text.find("gone.zod.mdb"), std::string::npos) << r.messages.last().text;
     EXPECT_EQ(r.listing().rows.row_count(), r.charts()) << "the tables that open are listed";

@@ -1,7 +1,8 @@
 // The similar-chart search in the running program on the offscreen platform, over a
 // listing table of generated events: opened from the main window's menu, a screen page
 // shown, continued, back to the search window and left; a refused run; printed to PDF;
-// and the events location untouched throughout.
+// the panels each world-view button heads with its two views; and the events location
+// untouched throughout.
 
 #include "windows/listings/similars_windows.h"
 
@@ -134,6 +135,35 @@ TEST(SimilarsWindows, ASearchOverTheTablesShowsPagesContinuesAndLeavesTheEventsL
     EXPECT_TRUE(r.shell.main_window().isVisible());
     EXPECT_EQ(r.program.events.db_name, db);
     EXPECT_EQ(r.program.events.db_table, table);
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+}
+
+TEST(SimilarsWindows, EachWorldViewButtonHeadsTheEventPanelWithItsFirstViewAndTheTablePanelWithItsSecond) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    SimilarsProgram r;
+    r.program.program_options.preferences.option_geo_hel = 1;  // the two mixed pairs offered
+    SimilarsWindow& search = r.open("selected_tables");
+    search.radio("similar_planets")->click();
+    search.radio("planets_all")->click();
+    const struct {
+        const char* button;
+        std::int64_t stored;
+        const char* event_panel;
+        const char* table_panel;
+    } cases[] = {
+        {"geo", 1, "GEOCENTRIC", "GEOCENTRIC"},       {"her", 2, "TYCHONIC", "TYCHONIC"},
+        {"hel", 3, "HELIOCENTRIC", "HELIOCENTRIC"},   {"lem", 4, "LEMNICENTRIC", "LEMNICENTRIC"},
+        {"geo_hel", 5, "GEOCENTRIC", "HELIOCENTRIC"}, {"hel_geo", 6, "HELIOCENTRIC", "GEOCENTRIC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(search.radio(c.button)->isVisible());
+        search.radio(c.button)->click();
+        settle();
+        EXPECT_EQ(search.frame("event_planets")->title().toStdString(), c.event_panel);
+        EXPECT_EQ(search.frame("tables_planets")->title().toStdString(), c.table_panel);
+        EXPECT_EQ(r.program.chart_options.field("similars_world_view").as_long(), c.stored);
+    }
     EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
 }
 
