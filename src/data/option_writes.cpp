@@ -42,21 +42,53 @@ std::string option_write_refused_text(const RuntimeError& error, const std::stri
 }
 
 db::Value OptionRecordWrites::read(const db::Recordset& record, std::string_view field) const {
-    for (const auto& [name, value] : unwritten_)
-        if (db::detail::iequals(name, field)) return value;
+    for (const Unwritten& kept : unwritten_) {
+        if (!db::detail::iequals(kept.name, field)) continue;
+        if (!kept.over) return kept.value;
+        // A value stored in the file since the refusal (an editor's, another program's) is
+        // newer than the one refused; a file that cannot be read now leaves the refused one.
+        try {
+            db::Value stored = record.get(field);
+            return stored == *kept.over ? kept.value : stored;
+        } catch (const RuntimeError&) {
+            return kept.value;
+        }
+    }
     return record.get(field);
 }
 
+OptionRecordWrites::Values OptionRecordWrites::still_unwritten(db::Recordset& record) const {
+    move_to_only_record(record);
+    Values values;
+    for (const Unwritten& kept : unwritten_)
+        if (!kept.over || record.get(kept.name) == *kept.over) values.push_back(kept);
+    return values;
+}
+
 void OptionRecordWrites::store(db::Recordset& record, Fields fields) {
-    // The values refused before go with the new ones; a field's new value replaces its old.
-    std::vector<std::pair<std::string, db::Value>> values = unwritten_;
+    // The values refused before go with the new ones, but for those the file took newer
+    // values for since; a field's new value replaces its old. What the record holds of each
+    // field is kept with its value, where the file can be read.
+    Values values = unwritten_;
+    bool read = true;
+    try {
+        values = still_unwritten(record);
+    } catch (const RuntimeError&) {
+        read = false;
+    }
     for (const auto& [name, value] : fields) {
+        std::optional<db::Value> over;
+        try {
+            if (read) over = record.get(name);
+        } catch (const RuntimeError& error) {
+            if (error_of_the_value(error)) throw;  // a field the table lacks: nothing kept
+        }
         const auto held = std::find_if(values.begin(), values.end(),
-                                       [&](const auto& kept) { return db::detail::iequals(kept.first, name); });
+                                       [&](const Unwritten& kept) { return db::detail::iequals(kept.name, name); });
         if (held != values.end())
-            held->second = value;
+            *held = {held->name, value, over};
         else
-            values.emplace_back(std::string(name), value);
+            values.push_back({std::string(name), value, over});
     }
     try {
         write(record, values);
@@ -80,6 +112,7 @@ void OptionRecordWrites::store(db::Recordset& record, Fields fields) {
     for (const auto& [table, table_record] : refusals->tables) {
         if (table == this || table->unwritten_.empty() || !*table_record) continue;
         try {
+            table->unwritten_ = table->still_unwritten(**table_record);
             write(**table_record, table->unwritten_);
             table->unwritten_.clear();
         } catch (const RuntimeError&) {
@@ -91,7 +124,7 @@ void OptionRecordWrites::write(db::Recordset& record, const Values& values) {
     try {
         move_to_only_record(record);
         record.edit();
-        for (const auto& [name, value] : values) record.set(name, value);
+        for (const Unwritten& kept : values) record.set(kept.name, kept.value);
         record.update();
     } catch (const RuntimeError&) {
         if (record.editing()) record.cancel_update();

@@ -15,6 +15,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -53,7 +54,9 @@ public:
     using Fields = std::initializer_list<std::pair<std::string_view, db::Value>>;
 
     // The value of `field`: the one the file refused last, where it refused one since it last
-    // took a write of this table; else the record's (Null as Null).
+    // took a write of this table and the record still holds what it held then; else the
+    // record's (Null as Null). A value stored in the file since (an editor's, another
+    // program's) is newer than the one refused, which is then neither read nor written.
     db::Value read(const db::Recordset& record, std::string_view field) const;
     // Stores `fields` in the record in one update (first record, edit, assign, update), with
     // every value the file refused before; once taken, what the file's other table could not
@@ -67,7 +70,16 @@ public:
     OptionWriteRefusals* refusals = nullptr;
 
 private:
-    using Values = std::vector<std::pair<std::string, db::Value>>;
+    // A value the file refused, with what the record held when it was refused (none where
+    // the file could not be read then).
+    struct Unwritten {
+        std::string name;
+        db::Value value;
+        std::optional<db::Value> over;
+    };
+    using Values = std::vector<Unwritten>;
+    // The values refused whose fields the record still holds as it held them then.
+    Values still_unwritten(db::Recordset& record) const;
     // One update of `values`; an error is raised, the record left as it was.
     static void write(db::Recordset& record, const Values& values);
 

@@ -2,6 +2,7 @@
 // choice stands for the record's readers, the refusal is told once in the words of its cause,
 // nothing is written, and the next write option.mdb takes stores every choice it refused.
 
+#include "data/aspect_table.h"
 #include "data/chart_options.h"
 #include "data/option_writes.h"
 #include "data/program_options.h"
@@ -160,6 +161,39 @@ TEST(OptionWrites, AnErrorOfTheValueAndARefusalNobodyTellsHereAreRaised) {
     EXPECT_EQ(o.program.field("db_name").text_or_empty(), "Raised.zod.mdb");
     EXPECT_EQ(o.chart.field("zodiac").text_or_empty(), "Draconic");
     EXPECT_EQ(o.stored("option_name", "db_name"), "Taken.zod.mdb");
+}
+
+// Aspect sets chosen for the charts and the listings while option.mdb takes no write, then
+// renamed in the aspect set editor once it takes writes again: the record's readers take the
+// new name, and the next choice stored writes the refused name over neither. (The names
+// refused stood over the renaming, a set no longer there, and went into the file with the next
+// choice.)
+TEST(OptionWrites, AValueStoredSinceAChoiceWasRefusedIsReadAndNotWrittenOver) {
+    OptionDatabaseFixture f;
+    f.add("option_name", {{"listings_aspect_set", "Major"}});
+    f.add("options", {{"aspect_set_charts", "Major"}, {"zodiac", "Tropical"}});
+    f.add_aspect("Major", 0, 0, "Cj");
+    f.add_aspect("Minor", 30, 0, "SS");
+    f.close();
+    OptionRecord o((f.folder / "option.mdb").string());
+    test::in_process_with_file_size_limit(4096, [&] {
+        o.chart.store("aspect_set_charts", db::Value("Minor"));
+        o.program.store("listings_aspect_set", db::Value("Minor"));
+    });
+    ASSERT_EQ(o.told.size(), 1u);
+    ASSERT_EQ(o.chart.field("aspect_set_charts").text_or_empty(), "Minor");
+
+    auto aspects = o.program.option_database->open_table("aspects");
+    RecordingMessages messages;
+    ASSERT_EQ(rename_aspect_set(*o.program.option_database, *aspects, o.chart, o.program, "Minor", "Second", messages),
+              AspectSetRename::renamed);
+    EXPECT_EQ(o.chart.field("aspect_set_charts").text_or_empty(), "Second");
+    EXPECT_EQ(o.program.field("listings_aspect_set").text_or_empty(), "Second");
+    o.chart.store("zodiac", db::Value("Draconic"));
+    EXPECT_EQ(o.stored("options", "aspect_set_charts"), "Second");
+    EXPECT_EQ(o.stored("option_name", "listings_aspect_set"), "Second");
+    EXPECT_EQ(o.stored("options", "zodiac"), "Draconic");
+    EXPECT_EQ(o.told.size(), 1u);
 }
 
 }  // namespace option_writes

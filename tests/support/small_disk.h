@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <cstdint>
 #include <filesystem>
@@ -106,5 +107,44 @@ inline bool leave_room_on_disk(const std::filesystem::path& folder, std::uintmax
     if (size && *size >= back) std::filesystem::resize_file(folder / "filler", *size - back, ec);
     return size && *size >= back && !ec;
 }
+
+// The system's temporary folder (TMPDIR) moved, for as long as the object lives, onto a
+// small disk of the test process's own: a tmpfs of `bytes` mounted over a new folder in a
+// mount namespace the process enters (enter_own_mounts: only a test run on its own may), so
+// that the data folders the test makes next lie on it. `refused` says why there is none (the
+// test then skips, saying so).
+class TemporaryFolderOnASmallDisk {
+public:
+    explicit TemporaryFolderOnASmallDisk(const std::string& prefix, std::uintmax_t bytes = 8 << 20) {
+        refused = enter_own_mounts();
+        if (!refused.empty()) return;
+        disk_ = std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()));
+        std::filesystem::create_directories(disk_);
+        const std::string size = "size=" + std::to_string(bytes);
+        if (::mount("tmpfs", disk_.c_str(), "tmpfs", 0, size.c_str()) != 0) {
+            std::filesystem::remove(disk_);
+            refused = "this system refuses a tmpfs of the test's own";
+            return;
+        }
+        const char* tmpdir = std::getenv("TMPDIR");
+        kept_tmpdir_ = tmpdir ? std::optional<std::string>(tmpdir) : std::nullopt;
+        ::setenv("TMPDIR", disk_.c_str(), 1);
+    }
+    ~TemporaryFolderOnASmallDisk() {
+        if (!refused.empty()) return;
+        kept_tmpdir_ ? ::setenv("TMPDIR", kept_tmpdir_->c_str(), 1) : ::unsetenv("TMPDIR");
+        ::umount(disk_.c_str());
+        std::error_code ec;
+        std::filesystem::remove_all(disk_, ec);
+    }
+    TemporaryFolderOnASmallDisk(const TemporaryFolderOnASmallDisk&) = delete;
+    TemporaryFolderOnASmallDisk& operator=(const TemporaryFolderOnASmallDisk&) = delete;
+
+    std::string refused;
+
+private:
+    std::filesystem::path disk_;
+    std::optional<std::string> kept_tmpdir_;
+};
 
 }  // namespace velmorak::test

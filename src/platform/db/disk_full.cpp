@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include <fcntl.h>
@@ -60,6 +61,64 @@ void mark_journal(const WatchedFile& file) {
     errno = saved;
 }
 
+// The first bytes of a rollback journal's header.
+constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+
+std::uint64_t big_endian(const unsigned char* p) {
+    return std::uint64_t{p[0]} << 24 | std::uint64_t{p[1]} << 16 | std::uint64_t{p[2]} << 8 | p[3];
+}
+
+// Whether a page the journal keeps ends past `limit` bytes of its database file: a rollback
+// would have to write it there. The journal is read as SQLite wrote it: each header (the
+// journal's magic; its count of records, 0 while the records after it are still being
+// written; the file's size in pages as the journal began; the sector and page sizes) is
+// followed, a sector on, by its records (a page number, the page, a checksum). Only pages the
+// file had as the journal began are kept in it; any other number read is no page of it.
+bool keeps_page_past(sqlite3_file* journal, std::uint64_t limit) {
+    sqlite3_int64 size = 0;
+    if (journal->pMethods->xFileSize(journal, &size) != SQLITE_OK || size < 0) return false;
+    const auto end = static_cast<std::uint64_t>(size);
+    std::uint64_t header = 0;
+    unsigned char head[28];
+    while (header + sizeof(head) <= end &&
+           journal->pMethods->xRead(journal, head, sizeof(head), static_cast<sqlite3_int64>(header)) == SQLITE_OK &&
+           std::memcmp(head, kJournalMagic, sizeof(kJournalMagic)) == 0) {
+        const std::uint64_t counted = big_endian(head + 8), pages = big_endian(head + 16),
+                            sector = big_endian(head + 20), page_size = big_endian(head + 24);
+        if (sector < 32 || sector > 65536 || page_size < 512 || page_size > 65536) return false;
+        const std::uint64_t record = page_size + 8, first = header + sector;
+        const std::uint64_t records =
+            counted == 0 || counted == 0xFFFFFFFFu ? (end > first ? (end - first) / record : 0) : counted;
+        std::uint64_t at = first;
+        for (std::uint64_t r = 0; r < records && at + 4 <= end; ++r, at += record) {
+            unsigned char number[4];
+            if (journal->pMethods->xRead(journal, number, 4, static_cast<sqlite3_int64>(at)) != SQLITE_OK) return false;
+            const std::uint64_t page = big_endian(number);
+            if (page >= 1 && page <= pages && page * page_size > limit) return true;
+        }
+        // The next header begins at the first sector after the records.
+        const std::uint64_t next = (at + sector - 1) / sector * sector;
+        if (next <= header) break;
+        header = next;
+    }
+    return false;
+}
+
+// A sync of a save's journal, the last step before the save writes its database file: where
+// the file-size limit would refuse a page the journal keeps, the save would be refused part-way
+// through the file, and so would the rollback that puts the pages back, leaving the journal
+// hot beside a file every later read must roll back, and cannot. The sync is refused instead,
+// as the limit refuses a write (EFBIG): SQLite then undoes the save in its cache alone and
+// removes the journal, and the file is as it was.
+bool refused_before_the_file_is_written(const WatchedFile& file) {
+    if (file.kind != SQLITE_OPEN_MAIN_JOURNAL) return false;
+    const std::optional<std::uint64_t> limit = file_size_limit();
+    if (!limit || !keeps_page_past(file.real, *limit)) return false;
+    refused_for_room = EFBIG;
+    errno = EFBIG;
+    return true;
+}
+
 const sqlite3_io_methods kForwarding = {
     3,
     [](sqlite3_file* f) {
@@ -78,6 +137,7 @@ const sqlite3_io_methods kForwarding = {
     },
     [](sqlite3_file* f, sqlite3_int64 size) { return noted(real_of(f)->pMethods->xTruncate(real_of(f), size)); },
     [](sqlite3_file* f, int flags) {
+        if (refused_before_the_file_is_written(*reinterpret_cast<WatchedFile*>(f))) return SQLITE_IOERR_FSYNC;
         const int rc = noted(real_of(f)->pMethods->xSync(real_of(f), flags));
         if (rc == SQLITE_OK) mark_journal(*reinterpret_cast<WatchedFile*>(f));
         return rc;

@@ -14,6 +14,12 @@
 // (a journal in a folder that may not be written, or with every descriptor the process may
 // have in use), with the system's error, which SQLite's own error does not name.
 //
+// Under a file-size limit (`ulimit -f`) the shim refuses a save before it writes its file: a
+// journal's sync is refused, as the limit refuses a write (EFBIG), where a page the journal
+// keeps ends past the limit. Let through, the save would be refused part-way through the file
+// and its rollback, which writes the same page back, too: the journal would stay hot beside a
+// changed file, and every later read of it, which must roll it back first, would be refused.
+//
 // The shim also sets a save's journal's modification time as each write of its file begins
 // and as each sync of the journal or of its file ends, so that the journal tells when the
 // save last wrote or synced: a file changed later than that by more than one write takes was

@@ -15,6 +15,8 @@
 #include "platform/db/disk_full.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -26,6 +28,11 @@ namespace {
 
 using testing::error_of;
 using testing::TempFolder;
+
+std::string bytes_of(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // Every row of the table, read on a connection of its own.
 std::vector<std::string> rows_of(const std::string& file) {
@@ -48,17 +55,21 @@ struct Refusals : ::testing::Test {
     void make_file() {
         std::filesystem::remove(file());
         auto db = Database::create(file());
-        db->create_table({"People",
-                          {{"Surname", FieldType::Text, 20}, {"Number", FieldType::Long}},
-                          {{"Name", "Surname", true, true}}});
-        auto rs = db->open_table("People");
+        add_people(*db);
+        db->close();
+    }
+    // The table People of the file: Adams, Brown and Clark, each with number 1.
+    static void add_people(Database& db) {
+        db.create_table({"People",
+                         {{"Surname", FieldType::Text, 20}, {"Number", FieldType::Long}},
+                         {{"Name", "Surname", true, true}}});
+        auto rs = db.open_table("People");
         for (const char* name : {"Adams", "Brown", "Clark"}) {
             rs->add_new();
             rs->set("Surname", name);
             rs->set("Number", 1);
             rs->update();
         }
-        db->close();
     }
     std::string file() const { return dir.file("people.mdb"); }
     // Opens the file and puts a record set on Brown.
@@ -295,6 +306,75 @@ TEST_F(Refusals, ASaveRefusedForWantOfRoomIsToldAsWhatRefusedIt) {
         EXPECT_TRUE(told.starts_with(c.said + file() + "'")) << told;
         EXPECT_EQ(rows_of(file()), (std::vector<std::string>{"Adams 1", "Brown 1", "Clark 1"}));
     }
+}
+
+// A save under a file-size limit smaller than its file, whose journal fits under the limit
+// but one of whose pages lies past it (People, made after 100 KB of Padding): refused and told
+// as the limit, with nothing of it in the file and no journal left beside it, so that every
+// later read of the file goes on under the limit, of the table saved and of another. (The
+// save wrote the pages before the limit and left a journal whose rollback the limit refused
+// too, and each later read, which must roll it back first, was refused as well.) A save whose
+// pages all lie within the limit (the first rows of Padding) is taken as before.
+TEST_F(Refusals, ASavePastAFileSizeLimitLeavesTheFileAsItWasWithNoJournalAndReadsGoOn) {
+    std::filesystem::remove(file());
+    {
+        auto made = Database::create(file());
+        made->create_table({"Padding", {{"Text", FieldType::Memo}}, {}});
+        auto padding = made->open_table("Padding");
+        Transaction tx(*made);
+        for (int i = 0; i < 25; ++i) {
+            padding->add_new();
+            padding->set("Text", std::string(4000, static_cast<char>('a' + i)));
+            padding->update();
+        }
+        tx.commit();
+        add_people(*made);
+        padding.reset();
+        made->close();
+    }
+    const std::string before = bytes_of(file());
+    constexpr rlim_t kLimit = 32 << 10;
+    ASSERT_GT(before.size(), 3 * kLimit) << "People lies past the limit";
+
+    const std::string told = test::with_file_size_limit(kLimit, [&] {
+        open();
+        std::string out;
+        try {
+            rs->edit();
+            rs->set("Number", 2);
+            rs->update();
+        } catch (const RuntimeError& e) {
+            out += "told: " + e.description() + "\n";
+            rs->cancel_update();
+        }
+        out += "journal: " + std::to_string(std::filesystem::exists(file() + "-journal")) + "\n";
+        out += "file as it was: " + std::to_string(bytes_of(file()) == before) + "\n";
+        try {
+            rs->move_first();
+            out += "People: " + rs->get("Surname").as_text() + " " + rs->get("Number").as_text() + "\n";
+            auto padding = db->open_table("Padding");
+            padding->move_first();
+            out += "Padding: " + padding->get("Text").as_text().substr(0, 3) + "\n";
+            padding->edit();
+            padding->set("Text", "taken");
+            padding->update();
+            out += "first Padding saved\n";
+        } catch (const RuntimeError& e) {
+            out += "refused: " + e.description() + "\n";
+        }
+        rs.reset();
+        db->close();
+        return out;
+    });
+    EXPECT_EQ(told,
+              "told: VELMORAK may write no file larger than 32,768 bytes (32.0 KB), the file-size limit it was "
+              "started with (ulimit -f): nothing was written to '" + file() + "' (disk I/O error).\n"
+              "journal: 0\n"
+              "file as it was: 1\n"
+              "People: Adams 1\n"
+              "Padding: aaa\n"
+              "first Padding saved\n");
+    EXPECT_EQ(rows_of(file()), (std::vector<std::string>{"Adams 1", "Brown 1", "Clark 1"}));
 }
 
 // A file-size limit is named in the words every message gives a size in: the number of bytes,

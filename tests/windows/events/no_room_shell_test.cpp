@@ -8,12 +8,10 @@
 
 #include "data/events_fixture.h"
 #include "support/file_size_limit.h"
-#include "support/own_mounts.h"
 #include "support/small_disk.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,8 +24,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <sys/mount.h>
-#include <unistd.h>
 
 namespace velmorak {
 namespace {
@@ -139,16 +135,8 @@ TEST(NoRoomForOptions, ChoicesOptionMdbCannotTakeAreToldOnceAndStandUntilItTakes
 // in use before. (A click on any events database ended the program.)
 TEST(NoRoomForOptions, SelectOnADiskThatFilledAfterTheStartTellsOnceAndGoesOn) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    if (const std::string refused = test::enter_own_mounts(); !refused.empty()) GTEST_SKIP() << refused;
-    const fs::path disk = fs::temp_directory_path() / ("velmorak_full_disk_" + std::to_string(::getpid()));
-    fs::create_directories(disk);
-    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=8m") != 0) {
-        fs::remove(disk);
-        GTEST_SKIP() << "this system refuses a tmpfs of the test's own";
-    }
-    const char* tmpdir = std::getenv("TMPDIR");
-    const std::string kept_tmpdir = tmpdir ? tmpdir : "";
-    ::setenv("TMPDIR", disk.c_str(), 1);  // the program's data folder is made there
+    const test::TemporaryFolderOnASmallDisk disk("velmorak_full_disk_");
+    if (!disk.refused.empty()) GTEST_SKIP() << disk.refused;
     {
         RunningEventTools r;
         const std::string in_use = r.program.events.events_database->path();
@@ -175,9 +163,6 @@ TEST(NoRoomForOptions, SelectOnADiskThatFilledAfterTheStartTellsOnceAndGoesOn) {
         EXPECT_EQ(r.program.events.events_database->path(), in_use);
         fs::remove(r.folder.path() / "filler");
     }
-    kept_tmpdir.empty() ? ::unsetenv("TMPDIR") : ::setenv("TMPDIR", kept_tmpdir.c_str(), 1);
-    ::umount(disk.c_str());
-    fs::remove_all(disk);
 }
 
 // A start under a file-size limit of 16 KB, which cannot make the default events database and
