@@ -38,14 +38,16 @@ void EventsDatabaseModel::tell(const char* title, const char* text, MessageIcon 
     messages_.show(title, text, icon, MessageButtons::Ok);
 }
 
-void EventsDatabaseModel::tell_not_opened(const std::string& file) {
+void EventsDatabaseModel::tell_not_opened(const std::string& file, const std::string& why) {
     const std::string path = db::Database::resolve_path(file).value_or(file);
     // A file another program holds is named with that program, as the start names it.
     if (held_by_another_program(path)) {
         tell_locked("Error opening database", path);
         return;
     }
-    tell(kProgramTitle, "Error opening database");
+    // A damaged file: its damage in the same message, as ORGANISE EVENTS tells it.
+    const std::string words = "Error opening database";
+    tell(kProgramTitle, (why.empty() ? words : words + "\n\n" + why + "\n\nIt is left as it is.").c_str());
 }
 
 void EventsDatabaseModel::tell_locked(const std::string& words, const std::string& path) {
@@ -87,9 +89,10 @@ void EventsDatabaseModel::choose_database(const std::string& file_name) { choose
 bool EventsDatabaseModel::open_database_at(const std::string& folder, const std::string& file_name) {
     location_.db_path = with_final_separator(folder);
     location_.db_name = file_name;
-    store_.open_events_database();
+    std::string why;
+    store_.open_events_database(&why);
     if (!location_.db_name.empty()) return true;
-    tell_not_opened(with_final_separator(folder) + file_name);
+    tell_not_opened(with_final_separator(folder) + file_name, why);
     return false;
 }
 

@@ -91,9 +91,10 @@ public:
 
 private:
     void tell(const char* title, const char* text, MessageIcon icon = MessageIcon::Information);
-    // "Error opening database" for a file (its path) that did not open; for one another
-    // program holds locked, with the file and that program named.
-    void tell_not_opened(const std::string& file);
+    // "Error opening database" for a file (its path) that did not open, in one message with
+    // `why` where the opening said why (damage); for one another program holds locked, with
+    // the file and that program named.
+    void tell_not_opened(const std::string& file, const std::string& why);
     // The window's words, then the lock of the program holding `path`, named.
     void tell_locked(const std::string& words, const std::string& path);
     // The window's words, then why the events file could not be used: a lock with the

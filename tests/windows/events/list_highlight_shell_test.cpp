@@ -933,5 +933,48 @@ TEST(ListHighlight, AKeyRightAfterADownOntoAFileThatDoesNotOpenGoesNoFurtherThan
     press(select.button("cancel"));
 }
 
+
+// A damaged file reached by Down (let rest) or by a click, in SELECT and in ORGANISE EVENTS, is
+// told in one message: "Error opening database", then the damage, naming the file. (SELECT gave
+// two: the damage, and then "Error opening database" alone.)
+TEST(ListHighlight, ADamagedFileReachedByAKeyOrAClickIsToldInOneMessageInSelectAndOrganiseEvents) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    KeysFolder keys(r);
+    const std::string damage = "Error opening database\n\nThe database file '" + keys.folder +
+                               "B damaged.zod.mdb' is damaged";
+    const struct {
+        const char* window;
+        std::function<QListWidget*()> open;
+        std::function<void()> leave;
+    } windows[] = {
+        {"SELECT", [&] { return keys.open_select().chooser().file_list(); },
+         [&] { press(r.shell.events_database_window().button("cancel")); }},
+        {"ORGANISE EVENTS",
+         [&] {
+             press(r.main_button("organize"));
+             EventTransferWindow& organise = r.shell.event_transfer_window();
+             type_folder(organise.chooser(Side::left), keys.folder);
+             return organise.chooser(Side::left).file_list();
+         },
+         [&] { press(r.shell.event_transfer_window().button("exit")); }},
+    };
+    for (const auto& w : windows) for (const bool by_key : {true, false}) {
+        SCOPED_TRACE(std::string(w.window) + (by_key ? ", Down" : ", a click"));
+        QListWidget* files = w.open();
+        click_line_reading(files, "A sound.zod.mdb");
+        r.messages.clear();
+        if (by_key) {
+            files->setFocus();
+            key_at_rest(files, Qt::Key_Down);
+        } else {
+            click_line_reading(files, "B damaged.zod.mdb");
+        }
+        ASSERT_EQ(r.messages.shown().size(), 1u) << test::all_told(r.messages);
+        EXPECT_TRUE(r.messages.last().text.starts_with(damage)) << r.messages.last().text;
+        w.leave();
+    }
+}
+
 }  // namespace
 }  // namespace velmorak
