@@ -934,6 +934,67 @@ TEST(ListHighlight, AKeyRightAfterADownOntoAFileThatDoesNotOpenGoesNoFurtherThan
 }
 
 
+// The file name as SELECTED DATABASE shows it: in capitals, without ".zod.mdb".
+QString label_of(const std::string& file) {
+    return QString::fromStdString(file.substr(0, file.size() - 8)).toUpper();
+}
+
+// SELECT, a file clicked, and at once after Up or Down the close box, which SELECT refuses: the
+// window stays and chooses the line the key highlighted, as the keys resting choose it, so the
+// line highlighted is the file SELECTED DATABASE names, whose tables are listed, and that DELETE
+// SELECTED DATABASE asks of. D sound.zod.mdb, which no check has found sound, is checked under
+// the busy pointer and chosen, and the refusal of the close told; the damaged file is refused in
+// its one message, the close going no further, and the highlight is back on the file clicked.
+// (The close let the key's line go unchosen while the list kept it highlighted: the buttons
+// acted on the file clicked before, and the question named it.)
+TEST(ListHighlight, SelectsCloseBoxRightAfterAKeyLeavesTheLineHighlightedTheFileActedOn) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    KeysFolder keys(r);
+    EventsDatabaseWindow& select = keys.open_select();
+    QListWidget* files = select.chooser().file_list();
+    const struct {
+        const char* clicked;
+        Qt::Key key;
+        const char* passed;  // the file the key highlights
+        const char* chosen;  // the file chosen after the close box
+        std::string told;    // the one message's first words
+    } cases[] = {
+        {"E sound.zod.mdb", Qt::Key_Up, "D sound.zod.mdb", "D sound.zod.mdb", "You can't close windows in VELMORAK"},
+        {"A sound.zod.mdb", Qt::Key_Down, "B damaged.zod.mdb", "A sound.zod.mdb",
+         "Error opening database\n\nThe database file '" + keys.folder + "B damaged.zod.mdb' is damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.passed);
+        click_line_reading(files, c.clicked);
+        keys.touch(c.passed);
+        files->setFocus();
+        keys.note_checks();
+        r.messages.clear();
+        QTest::keyClick(files, c.key);
+        ASSERT_EQ(highlighted(files), c.passed);
+        EXPECT_FALSE(RunningEventTools::close_box(select));
+        settle();
+        EXPECT_TRUE(select.isVisible());
+        EXPECT_FALSE(test::a_key_choice_waits());
+        ASSERT_EQ(r.messages.shown().size(), 1u) << test::all_told(r.messages);
+        EXPECT_TRUE(r.messages.last().text.starts_with(c.told)) << r.messages.last().text;
+        EXPECT_EQ(keys.checked, std::vector<std::string>{c.passed});
+        EXPECT_EQ(keys.busy, std::vector<bool>{true}) << "the busy pointer shows as the file is checked";
+        EXPECT_EQ(highlighted(files), c.chosen);
+        EXPECT_EQ(select.chooser().chosen_file(), c.chosen);
+        EXPECT_EQ(select.sel_file()->text(), label_of(c.chosen));
+        ASSERT_EQ(select.table_list()->count(), 1);
+        delete_database_by_keys(r, select);
+        ASSERT_FALSE(r.messages.empty());
+        EXPECT_EQ(r.messages.shown().front().text,
+                  "Are you sure you want to delete the selected database?\n\nIt is the events database " +
+                      keys.folder + c.chosen + ".");
+        EXPECT_TRUE(fs::exists(keys.folder + c.chosen)) << "its table keeps it";
+    }
+    press(select.button("cancel"));
+}
+
 // A damaged file reached by Down (let rest) or by a click, in SELECT and in ORGANISE EVENTS, is
 // told in one message: "Error opening database", then the damage, naming the file. (SELECT gave
 // two: the damage, and then "Error opening database" alone.)
