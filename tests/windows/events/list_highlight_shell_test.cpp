@@ -612,6 +612,107 @@ TEST(ListHighlight, SelectRefusesToDeleteOnlyTheActiveDatabaseOrItsPathInOtherCa
     }
 }
 
+// A copy of the active database in a backup folder (its very name, its table and events) is
+// another database: in SELECT its table is deleted after the usual question naming it, and then
+// the file itself; in ORGANISE EVENTS its table is deleted too. The active file reached through a
+// linked folder, and a file beside it whose name is the active one's in other capitals, keep
+// their tables in both windows and stay in SELECT, each refused in one message that says which it
+// is, and the active file keeps its events. The files are clicked in their folders and the buttons
+// pressed by the keys, a Yes waiting for any question. (DELETE TABLE refused every file of the
+// active one's name in any folder, and DELETE SELECTED DATABASE a file with tables: such a copy
+// stayed for good.)
+TEST(ListHighlight, ACopyOfTheActiveDatabaseElsewhereIsEmptiedAndDeletedAndTheActiveFileNever) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    const EventsLocation& events = r.program.events;
+    const std::string active_name = events.db_name;
+    const std::string active = events.db_path + active_name;
+    const std::string table = events.db_table;
+    test::add_event(*db::Database::open(active), table, "Kept", "X");
+    const std::string kept = SecondAndThird::events_of(active, table);
+    const std::string backup = events.db_path + "backup copy/";
+    const std::string linked = events.db_path + "linked/";
+    const std::string made = events.db_path + "made/";
+    for (const std::string& folder : {backup, made}) fs::create_directories(folder);
+    fs::create_directory_symlink(events.db_path, events.db_path + "linked");
+    std::string other_capitals = QString::fromStdString(active_name).toUpper().toStdString();
+    if (other_capitals == active_name) other_capitals = QString::fromStdString(active_name).toLower().toStdString();
+    ASSERT_NE(other_capitals, active_name);
+    // Made elsewhere and moved beside it: the layer takes a name in other capitals for the file.
+    test::make_events_database(made + other_capitals, {table}).reset();
+    fs::rename(made + other_capitals, events.db_path + other_capitals);
+    const std::string other_bytes = SecondAndThird::bytes_of(events.db_path + other_capitals);
+
+    const std::string same_file = "You cannot delete a table from the active database.";
+    const std::string same_path = "You cannot delete a table from a database whose path is the active database's "
+                                  "in other capitals: on a disk that ignores capitals it is the active database.";
+    const struct {
+        std::string folder;
+        std::string file;
+        std::string refusal;  // "": asked and deleted
+        std::string ending;
+    } cases[] = {{backup, active_name, "", ""},
+                 {linked, active_name, same_file, ", the same file."},
+                 {events.db_path, other_capitals, same_path, "."}};
+    // The button given the focus and pressed by Space, a Yes waiting for any question: what was
+    // told, title and text.
+    const auto press_by_keys = [&](QPushButton* button) {
+        r.messages.clear();
+        r.messages.answer_next(MessageAnswer::Yes);
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        settle();
+        return r.messages.shown();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder + c.file);
+        const std::string file = c.folder + c.file;
+        const std::string refusal = c.refusal + "\n\nThe active database is " + active +
+                                    "; the database chosen is " + file + c.ending;
+        if (c.refusal.empty()) fs::copy_file(active, file, fs::copy_options::overwrite_existing);
+        press(r.main_button("open_db"));
+        EventsDatabaseWindow& select = r.shell.events_database_window();
+        type_folder(select.chooser(), c.folder);
+        click_line_reading(select.chooser().file_list(), c.file);
+        click_line_reading(select.table_list(), table);
+        std::vector<Message> told = press_by_keys(select.button("del_table"));
+        ASSERT_EQ(told.size(), 1u) << test::all_told(r.messages);
+        if (c.refusal.empty()) {
+            EXPECT_EQ(told[0].title, "DELETE TABLE AND ITS EVENTS?");
+            EXPECT_TRUE(told[0].text.ends_with("It is the table " + table + " of the events database " + file + "."))
+                << told[0].text;
+            EXPECT_FALSE(SecondAndThird::has_table(file, table));
+            EXPECT_EQ(select.table_list()->count(), 0);
+        } else {
+            EXPECT_EQ(told[0].title, "CANNOT DELETE THIS TABLE");
+            EXPECT_EQ(told[0].text, refusal);
+        }
+        told = press_by_keys(select.button("del_database"));
+        ASSERT_EQ(told.size(), 1u) << test::all_told(r.messages);
+        EXPECT_EQ(told[0].title, c.refusal.empty() ? "DELETE DATABASE?" : "CANNOT DELETE THIS DATABASE");
+        EXPECT_EQ(fs::exists(file), !c.refusal.empty());
+        press(select.button("cancel"));
+
+        if (c.refusal.empty()) fs::copy_file(active, file);
+        press(r.main_button("organize"));
+        EventTransferWindow& window = r.shell.event_transfer_window();
+        type_folder(window.chooser(Side::left), c.folder);
+        click_line_reading(window.chooser(Side::left).file_list(), c.file);
+        click_line_reading(window.tables(Side::left), table);
+        told = press_by_keys(window.button("delete_table_left"));
+        ASSERT_EQ(told.size(), 1u) << test::all_told(r.messages);
+        EXPECT_EQ(told[0].title, c.refusal.empty() ? "DELETE TABLE AND ITS EVENTS?" : "CANNOT DELETE THIS TABLE");
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(told[0].text, refusal);
+        }
+        EXPECT_EQ(SecondAndThird::has_table(file, table), !c.refusal.empty());
+        press(window.button("exit"));
+    }
+    EXPECT_EQ(SecondAndThird::events_of(active, table), kept);
+    EXPECT_TRUE(SecondAndThird::bytes_of(events.db_path + other_capitals) == other_bytes);
+    EXPECT_EQ(events.events_database->path(), active);
+}
+
 // Twin.zod.mdb in the folder a (Friends with Avery, Baird and Cole, and Spare) and a copy of
 // its name in the backup folder b (Friends with Dale and Drew). ORGANISE EVENTS' left side
 // chooses a's file, its Friends and an event; the left file list moves to b: no file is shown
