@@ -965,6 +965,46 @@ TEST(ListHighlight, AFileTheKeysStopOnIsCheckedUnderTheBusyPointerAndOneLeftAtOn
     }
 }
 
+// SELECT and ORGANISE EVENTS, A sound.zod.mdb clicked, changed since (its check no longer
+// holds), and its table clicked: the file is checked whole under the busy pointer as its table is
+// read, in both windows.
+TEST(ListHighlight, ATableClickedIsReadUnderTheBusyPointerInSelectAndOrganiseEvents) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    KeysFolder keys(r);
+    const struct {
+        const char* window;
+        std::function<QListWidget*()> open;  // the file list, the window shown
+        std::function<QListWidget*()> tables;
+        std::function<void()> leave;
+    } windows[] = {
+        {"SELECT", [&] { return keys.open_select().chooser().file_list(); },
+         [&] { return r.shell.events_database_window().table_list(); },
+         [&] { press(r.shell.events_database_window().button("cancel")); }},
+        {"ORGANISE EVENTS",
+         [&] {
+             press(r.main_button("organize"));
+             EventTransferWindow& organise = r.shell.event_transfer_window();
+             type_folder(organise.chooser(Side::left), keys.folder);
+             return organise.chooser(Side::left).file_list();
+         },
+         [&] { return r.shell.event_transfer_window().tables(Side::left); },
+         [&] { press(r.shell.event_transfer_window().button("exit")); }},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window);
+        click_line_reading(w.open(), "A sound.zod.mdb");
+        keys.touch("A sound.zod.mdb");
+        keys.note_checks();
+        r.messages.clear();
+        click_line_reading(w.tables(), "Events");
+        EXPECT_TRUE(r.messages.empty()) << test::all_told(r.messages);
+        EXPECT_EQ(keys.checked, std::vector<std::string>{"A sound.zod.mdb"});
+        EXPECT_EQ(keys.busy, std::vector<bool>{true}) << "the busy pointer shows as the table is read";
+        w.leave();
+    }
+}
+
 // The active database without tables (another program dropped its table) clicked in SELECT,
 // then a file that does not open clicked, or highlighted by the keys and let rest: DELETE
 // SELECTED DATABASE, pressed with a Yes waiting for any question, is refused before anything
