@@ -412,26 +412,31 @@ TEST_F(DatabaseWindow, TheActiveFileByAnyPathOrItsPathInOtherCapitalsKeepsItsTab
                        : "You cannot delete " + deleted + "a database whose path is the active database's in other "
                          "capitals: on a disk that ignores capitals it is the active database." + files;
         };
-        w.messages.clear();
-        w.messages.answer_next(MessageAnswer::No);
-        EXPECT_FALSE(model.delete_database());
-        ASSERT_EQ(w.messages.shown().size(), 1u);
-        if (c.match == ActiveFileMatch::none) {
-            EXPECT_EQ(w.messages.last().title, "DELETE DATABASE?");
-        } else {
-            EXPECT_EQ(w.messages.last().title, "CANNOT DELETE THIS DATABASE");
-            EXPECT_EQ(w.messages.last().text, refusal(""));
-        }
-        model.choose_table("Spare");
-        w.messages.clear();
-        w.messages.answer_next(MessageAnswer::Yes);
-        model.delete_table();
-        ASSERT_EQ(w.messages.shown().size(), 1u);
-        if (c.match == ActiveFileMatch::none) {
-            EXPECT_EQ(w.messages.last().title, "DELETE TABLE AND ITS EVENTS?");
-        } else {
-            EXPECT_EQ(w.messages.last().title, "CANNOT DELETE THIS TABLE");
-            EXPECT_EQ(w.messages.last().text, refusal("a table from "));
+        // DELETE SELECTED DATABASE answered No (the file keeps its table), then DELETE
+        // SELECTED TABLE answered Yes.
+        const struct {
+            std::function<void()> press;
+            MessageAnswer answer;
+            const char* asked;
+            const char* refused;
+            const char* deleted;  // what the refusal says cannot be deleted, before "the active database"
+        } buttons[] = {
+            {[&] { EXPECT_FALSE(model.delete_database()); }, MessageAnswer::No, "DELETE DATABASE?",
+             "CANNOT DELETE THIS DATABASE", ""},
+            {[&] { model.delete_table(); }, MessageAnswer::Yes, "DELETE TABLE AND ITS EVENTS?", "CANNOT DELETE THIS TABLE", "a table from "},
+        };
+        for (const auto& b : buttons) {
+            SCOPED_TRACE(b.asked);
+            w.messages.clear();
+            w.messages.answer_next(b.answer);
+            b.press();
+            ASSERT_EQ(w.messages.shown().size(), 1u);
+            if (c.match == ActiveFileMatch::none) {
+                EXPECT_EQ(w.messages.last().title, b.asked);
+            } else {
+                EXPECT_EQ(w.messages.last().title, b.refused);
+                EXPECT_EQ(w.messages.last().text, refusal(b.deleted));
+            }
         }
         EXPECT_EQ(db::Database::open(in + c.where + c.file)->has_table("Spare"), c.match != ActiveFileMatch::none);
     });

@@ -471,6 +471,20 @@ TEST(ListHighlight, ADownHeldOverManyFilesChecksAndRemembersOnlyTheFileItStopsOn
     press(window.button("exit"));
 }
 
+// The running program's active events database (its file name and path) and table, with an
+// event "Kept" added to the table; `kept` holds every field of the table's events then.
+struct ActiveWithKept {
+    explicit ActiveWithKept(RunningEventTools& r)
+        : name(r.program.events.db_name), path(r.program.events.db_path + name), table(r.program.events.db_table) {
+        test::add_event(*db::Database::open(path), table, "Kept", "X");
+        kept = SecondAndThird::events_of(path, table);
+    }
+    const std::string name;
+    const std::string path;
+    const std::string table;
+    std::string kept;
+};
+
 // The active database chosen in SELECT and its table, then a file that does not open
 // (clicked, or highlighted by the keys and let rest): DELETE SELECTED TABLE, answered Yes,
 // refuses as for the active database, whose table stays with its events. The window shows
@@ -479,15 +493,8 @@ TEST(ListHighlight, SelectKeepsTheActiveTableAfterAFileThatDoesNotOpenWasChosen)
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     RunningEventTools r;
     const EventsLocation& events = r.program.events;
-    const std::string active_name = events.db_name;
-    const std::string active = events.db_path + active_name;
-    const std::string table = events.db_table;
-    const QString label = QString::fromStdString(active_name.substr(0, active_name.size() - 8)).toUpper();
-    {
-        auto database = db::Database::open(active);
-        test::add_event(*database, table, "Kept", "X");
-    }
-    const std::string kept = SecondAndThird::events_of(active, table);
+    const ActiveWithKept active(r);
+    const QString label = QString::fromStdString(active.name.substr(0, active.name.size() - 8)).toUpper();
     // Named to be listed before the active database: Up highlights it.
     const std::string broken = events.db_path + "A broken.zod.mdb";
     std::ofstream(broken) << "not a database";
@@ -496,8 +503,8 @@ TEST(ListHighlight, SelectKeepsTheActiveTableAfterAFileThatDoesNotOpenWasChosen)
         press(r.main_button("open_db"));
         EventsDatabaseWindow& select = r.shell.events_database_window();
         QListWidget* file_list = select.chooser().file_list();
-        click_line_reading(file_list, active_name);
-        click_line_reading(select.table_list(), table);
+        click_line_reading(file_list, active.name);
+        click_line_reading(select.table_list(), active.table);
         r.messages.clear();
         if (by_keys) {
             file_list->setFocus();
@@ -509,14 +516,14 @@ TEST(ListHighlight, SelectKeepsTheActiveTableAfterAFileThatDoesNotOpenWasChosen)
         ASSERT_FALSE(r.messages.empty());
         EXPECT_EQ(r.messages.last().text, "Error opening database");
         EXPECT_EQ(select.sel_file()->text(), label);
-        EXPECT_EQ(highlighted(file_list), active_name) << "the highlight back on the active database";
+        EXPECT_EQ(highlighted(file_list), active.name) << "the highlight back on the active database";
         r.messages.clear();
         r.messages.answer_next(MessageAnswer::Yes);
         press(select.button("del_table"));
         ASSERT_FALSE(r.messages.empty());
         EXPECT_EQ(r.messages.shown().front().title, "CANNOT DELETE THIS TABLE") << test::all_told(r.messages);
-        EXPECT_TRUE(SecondAndThird::has_table(active, table));
-        EXPECT_EQ(SecondAndThird::events_of(active, table), kept);
+        EXPECT_TRUE(SecondAndThird::has_table(active.path, active.table));
+        EXPECT_EQ(SecondAndThird::events_of(active.path, active.table), active.kept);
         press(select.button("cancel"));
     }
 }
@@ -625,11 +632,9 @@ TEST(ListHighlight, ACopyOfTheActiveDatabaseElsewhereIsEmptiedAndDeletedAndTheAc
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     RunningEventTools r;
     const EventsLocation& events = r.program.events;
-    const std::string active_name = events.db_name;
-    const std::string active = events.db_path + active_name;
-    const std::string table = events.db_table;
-    test::add_event(*db::Database::open(active), table, "Kept", "X");
-    const std::string kept = SecondAndThird::events_of(active, table);
+    const ActiveWithKept active(r);
+    const std::string& active_name = active.name;
+    const std::string& table = active.table;
     const std::string backup = events.db_path + "backup copy/";
     const std::string linked = events.db_path + "linked/";
     const std::string made = events.db_path + "made/";
@@ -667,9 +672,9 @@ TEST(ListHighlight, ACopyOfTheActiveDatabaseElsewhereIsEmptiedAndDeletedAndTheAc
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder + c.file);
         const std::string file = c.folder + c.file;
-        const std::string refusal = c.refusal + "\n\nThe active database is " + active +
+        const std::string refusal = c.refusal + "\n\nThe active database is " + active.path +
                                     "; the database chosen is " + file + c.ending;
-        if (c.refusal.empty()) fs::copy_file(active, file, fs::copy_options::overwrite_existing);
+        if (c.refusal.empty()) fs::copy_file(active.path, file, fs::copy_options::overwrite_existing);
         press(r.main_button("open_db"));
         EventsDatabaseWindow& select = r.shell.events_database_window();
         type_folder(select.chooser(), c.folder);
@@ -693,7 +698,7 @@ TEST(ListHighlight, ACopyOfTheActiveDatabaseElsewhereIsEmptiedAndDeletedAndTheAc
         EXPECT_EQ(fs::exists(file), !c.refusal.empty());
         press(select.button("cancel"));
 
-        if (c.refusal.empty()) fs::copy_file(active, file);
+        if (c.refusal.empty()) fs::copy_file(active.path, file);
         press(r.main_button("organize"));
         EventTransferWindow& window = r.shell.event_transfer_window();
         type_folder(window.chooser(Side::left), c.folder);
@@ -708,9 +713,9 @@ TEST(ListHighlight, ACopyOfTheActiveDatabaseElsewhereIsEmptiedAndDeletedAndTheAc
         EXPECT_EQ(SecondAndThird::has_table(file, table), !c.refusal.empty());
         press(window.button("exit"));
     }
-    EXPECT_EQ(SecondAndThird::events_of(active, table), kept);
+    EXPECT_EQ(SecondAndThird::events_of(active.path, table), active.kept);
     EXPECT_TRUE(SecondAndThird::bytes_of(events.db_path + other_capitals) == other_bytes);
-    EXPECT_EQ(events.events_database->path(), active);
+    EXPECT_EQ(events.events_database->path(), active.path);
 }
 
 // Twin.zod.mdb in the folder a (Friends with Avery, Baird and Cole, and Spare) and a copy of
@@ -803,6 +808,13 @@ struct KeysFolder {
         type_folder(select.chooser(), folder);
         return select;
     }
+    // ORGANISE EVENTS opened from the main window and its left folder list moved to the folder.
+    EventTransferWindow& open_organise() {
+        press(r.main_button("organize"));
+        EventTransferWindow& organise = r.shell.event_transfer_window();
+        type_folder(organise.chooser(Side::left), folder);
+        return organise;
+    }
     // How many messages said `words` first.
     int told(const std::string& words) const {
         int n = 0;
@@ -821,6 +833,24 @@ struct KeysFolder {
 void key_at_rest(QListWidget* list, Qt::Key key) {
     QTest::keyClick(list, key);
     ASSERT_TRUE(test::keys_rest());
+}
+
+// SELECT and ORGANISE EVENTS (its left side), each opened on the keys folder: the window's
+// name, its opening (which gives its file list), its table list and its EXIT.
+struct KeysWindow {
+    const char* window;
+    std::function<QListWidget*()> open;
+    std::function<QListWidget*()> tables;
+    std::function<void()> leave;
+};
+std::vector<KeysWindow> keys_windows(KeysFolder& keys) {
+    Shell& shell = keys.r.shell;
+    return {{"SELECT", [&keys] { return keys.open_select().chooser().file_list(); },
+             [&shell] { return shell.events_database_window().table_list(); },
+             [&shell] { press(shell.events_database_window().button("cancel")); }},
+            {"ORGANISE EVENTS", [&keys] { return keys.open_organise().chooser(Side::left).file_list(); },
+             [&shell] { return shell.event_transfer_window().tables(Side::left); },
+             [&shell] { press(shell.event_transfer_window().button("exit")); }}};
 }
 
 // In SELECT, A sound.zod.mdb clicked, then one Down at a time, each let rest: the damaged file
@@ -895,12 +925,7 @@ TEST(ListHighlight, AFileTheKeysStopOnIsCheckedUnderTheBusyPointerAndOneLeftAtOn
          [&](QWidget&) { return r.shell.events_database_window().chooser().file_list(); },
          [&] { return r.program.events.db_path + r.program.events.db_name; }},
         {"ORGANISE EVENTS",
-         [&]() -> QWidget& {
-             press(r.main_button("organize"));
-             EventTransferWindow& organise = r.shell.event_transfer_window();
-             type_folder(organise.chooser(Side::left), keys.folder);
-             return organise;
-         },
+         [&]() -> QWidget& { return keys.open_organise(); },
          [&](QWidget&) { return r.shell.event_transfer_window().chooser(Side::left).file_list(); },
          [&] { return r.shell.event_transfer_window().model().side(Side::left).file(); }},
     };
@@ -972,26 +997,7 @@ TEST(ListHighlight, ATableClickedIsReadUnderTheBusyPointerInSelectAndOrganiseEve
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     RunningEventTools r;
     KeysFolder keys(r);
-    const struct {
-        const char* window;
-        std::function<QListWidget*()> open;  // the file list, the window shown
-        std::function<QListWidget*()> tables;
-        std::function<void()> leave;
-    } windows[] = {
-        {"SELECT", [&] { return keys.open_select().chooser().file_list(); },
-         [&] { return r.shell.events_database_window().table_list(); },
-         [&] { press(r.shell.events_database_window().button("cancel")); }},
-        {"ORGANISE EVENTS",
-         [&] {
-             press(r.main_button("organize"));
-             EventTransferWindow& organise = r.shell.event_transfer_window();
-             type_folder(organise.chooser(Side::left), keys.folder);
-             return organise.chooser(Side::left).file_list();
-         },
-         [&] { return r.shell.event_transfer_window().tables(Side::left); },
-         [&] { press(r.shell.event_transfer_window().button("exit")); }},
-    };
-    for (const auto& w : windows) {
+    for (const KeysWindow& w : keys_windows(keys)) {
         SCOPED_TRACE(w.window);
         click_line_reading(w.open(), "A sound.zod.mdb");
         keys.touch("A sound.zod.mdb");
@@ -1145,23 +1151,7 @@ TEST(ListHighlight, ADamagedFileReachedByAKeyOrAClickIsToldInOneMessageInSelectA
     KeysFolder keys(r);
     const std::string damage = "Error opening database\n\nThe database file '" + keys.folder +
                                "B damaged.zod.mdb' is damaged";
-    const struct {
-        const char* window;
-        std::function<QListWidget*()> open;
-        std::function<void()> leave;
-    } windows[] = {
-        {"SELECT", [&] { return keys.open_select().chooser().file_list(); },
-         [&] { press(r.shell.events_database_window().button("cancel")); }},
-        {"ORGANISE EVENTS",
-         [&] {
-             press(r.main_button("organize"));
-             EventTransferWindow& organise = r.shell.event_transfer_window();
-             type_folder(organise.chooser(Side::left), keys.folder);
-             return organise.chooser(Side::left).file_list();
-         },
-         [&] { press(r.shell.event_transfer_window().button("exit")); }},
-    };
-    for (const auto& w : windows) for (const bool by_key : {true, false}) {
+    for (const KeysWindow& w : keys_windows(keys)) for (const bool by_key : {true, false}) {
         SCOPED_TRACE(std::string(w.window) + (by_key ? ", Down" : ", a click"));
         QListWidget* files = w.open();
         click_line_reading(files, "A sound.zod.mdb");
