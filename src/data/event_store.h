@@ -157,7 +157,9 @@ public:
     // Opens db_path + db_name; on failure empties db_name and db_table. Every events
     // database is checked whole as it is opened (SQLite's quick check): a damaged one
     // is said to be damaged, left as it is and not opened, before anything is written.
-    void open_events_database();
+    // Where `why` is given, what would be said of a damaged file (or an undecided journal)
+    // is put there instead, for the caller's one message; it is emptied otherwise.
+    void open_events_database(std::string* why = nullptr);
     // Opens db_table of the active database; on failure empties db_table.
     void open_events_table();
     // Start-up: the remembered database and table, or the default ones. A remembered

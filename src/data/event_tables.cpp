@@ -34,18 +34,6 @@ bool same_file(const std::string& a, const std::string& b) {
 
 namespace {
 
-// A file's names: as written, as found on the disk, and that of the file its links lead to.
-std::vector<std::string> names_of_file(const std::string& path, const std::string& name) {
-    std::vector<std::string> names{name};
-    const auto found = db::Database::resolve_path(path);
-    if (!found) return names;
-    names.push_back(std::filesystem::path(*found).filename().string());
-    std::error_code ec;
-    const std::filesystem::path target = std::filesystem::weakly_canonical(*found, ec);
-    if (!ec) names.push_back(target.filename().string());
-    return names;
-}
-
 // A file's whole paths: as written, as found on the disk, and at the end of its links.
 std::vector<std::string> paths_of_file(const std::string& folder, const std::string& name) {
     std::error_code ec;
@@ -64,19 +52,6 @@ std::string file_as_found(const std::string& file) { return db::Database::resolv
 
 }  // namespace
 
-bool is_active_database(const std::string& folder, const std::string& name, const std::string& active_folder,
-                        const std::string& active_name) {
-    if (name.empty() || active_name.empty()) return false;
-    const std::string file = folder + name;
-    const std::string active = active_folder + active_name;
-    if (same_file(file, active)) return true;
-    const std::vector<std::string> active_names = names_of_file(active, active_name);
-    for (const std::string& one : names_of_file(file, name))
-        for (const std::string& other : active_names)
-            if (db::same_file_name(one, other)) return true;
-    return false;
-}
-
 ActiveFileMatch active_file_match(const std::string& folder, const std::string& name,
                                   const std::string& active_folder, const std::string& active_name) {
     if (name.empty() || active_name.empty()) return ActiveFileMatch::none;
@@ -90,6 +65,17 @@ ActiveFileMatch active_file_match(const std::string& folder, const std::string& 
             other_capitals = other_capitals || db::same_file_name(one, other);
         }
     return other_capitals ? ActiveFileMatch::path_in_other_capitals : ActiveFileMatch::none;
+}
+
+std::string active_file_refusal_text(ActiveFileMatch match, Deleting deleting, const std::string& active_folder,
+                                     const std::string& active_name, const std::string& chosen) {
+    const std::string what = deleting == Deleting::table ? "a table from " : "";
+    const std::string active = (std::filesystem::path(active_folder) / active_name).string();
+    const std::string files = "\n\nThe active database is " + active + "; the database chosen is " + chosen;
+    if (match == ActiveFileMatch::the_file)
+        return "You cannot delete " + what + "the active database." + files + ", the same file.";
+    return "You cannot delete " + what + "a database whose path is the active database's in other capitals: on a "
+           "disk that ignores capitals it is the active database." + files + ".";
 }
 
 std::string table_to_delete_text(const std::string& table, const std::string& file) {

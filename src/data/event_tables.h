@@ -30,18 +30,9 @@ bool usable_table_name(std::string_view name);
 // looked up as the program finds a file by its name); false when either does not exist.
 bool same_file(const std::string& a, const std::string& b);
 
-// True when the database `name` in `folder` may be the one that was active (`active_name`
-// in `active_folder`) as DELETE TABLE takes it, by its file name, erring toward yes: the
-// active file itself under any path (a link, a linked folder), or any file whose name is the
-// active one's in any letter case as same_file_name takes it (the name NEW DATABASE refuses
-// beside it), in whatever folder. The names compared are each file's as written, as found on
-// the disk and at the end of its links. No table of it may be deleted while it could be the
-// file the main window works on.
-bool is_active_database(const std::string& folder, const std::string& name, const std::string& active_folder,
-                        const std::string& active_name);
-
-// How a database file stands to the active one (`active_name` in `active_folder`), for
-// DELETE SELECTED DATABASE, which refuses it unless `none`.
+// How a database file stands to the active one (`active_name` in `active_folder`): the one
+// guard of the active events database, for DELETE SELECTED DATABASE and for DELETE TABLE in
+// SELECT and ORGANISE EVENTS, which refuse the file, or its tables, unless `none`.
 enum class ActiveFileMatch {
     none,
     the_file,                // the active file itself, by any path (a link, a linked folder)
@@ -52,9 +43,18 @@ enum class ActiveFileMatch {
 // a to z (same_file_name): on a system that ignores letter case but gives each spelling an
 // identity of its own (a FAT driver), "mine.zod.mdb" beside the active "MINE.ZOD.MDB", or in
 // its folder spelled in other capitals, is that file. A file of the active one's name in
-// another folder is another file.
+// another folder is another file (a copy in a backup folder), which may be emptied and deleted.
 ActiveFileMatch active_file_match(const std::string& folder, const std::string& name,
                                   const std::string& active_folder, const std::string& active_name);
+
+// What the guard's refusal says, in the words of what was asked (a table deleted from the file,
+// or the file itself), naming the active database (`active_name` in `active_folder`) and the
+// one chosen (its path): "You cannot delete a table from the active database.\n\nThe active
+// database is /home/me/Mine.zod.mdb; the database chosen is /home/me/link/Mine.zod.mdb, the
+// same file."
+enum class Deleting { database, table };
+std::string active_file_refusal_text(ActiveFileMatch match, Deleting deleting, const std::string& active_folder,
+                                     const std::string& active_name, const std::string& chosen);
 
 // The line a question to delete a table ends with, naming it and its file as found on the
 // disk: "It is the table Friends of the events database /home/me/Second.zod.mdb."

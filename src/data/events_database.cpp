@@ -792,7 +792,8 @@ bool EventStore::create_events_table(std::string_view name) {
     return true;
 }
 
-void EventStore::open_events_database() {
+void EventStore::open_events_database(std::string* why) {
+    if (why) why->clear();
     if (location_.db_path.empty() || location_.db_name.empty()) return;
     try {
         location_.events_database = open_checked_when_changed(location_.db_path + location_.db_name, app_folder_);
@@ -802,11 +803,16 @@ void EventStore::open_events_database() {
     } catch (const FatalError&) {
         throw;
     } catch (const RuntimeError& error) {
-        if (error.number() == kDamagedEventsDatabase)
-            messages_.show("VELMORAK", error.description() + "\n\nIt is left as it is and is not opened.",
-                           MessageIcon::Exclamation, MessageButtons::Ok);
-        if (error.number() == db::detail::journal_undecided)
-            messages_.show("VELMORAK", error.description(), MessageIcon::Exclamation, MessageButtons::Ok);
+        if (error.number() == kDamagedEventsDatabase || error.number() == db::detail::journal_undecided) {
+            if (why)
+                *why = error.description();
+            else
+                messages_.show("VELMORAK",
+                               error.number() == kDamagedEventsDatabase
+                                   ? error.description() + "\n\nIt is left as it is and is not opened."
+                                   : error.description(),
+                               MessageIcon::Exclamation, MessageButtons::Ok);
+        }
         location_.db_name.clear();
         location_.db_table.clear();
         return;

@@ -502,8 +502,12 @@ void EventTransferModel::delete_all(Side side) {
 void EventTransferModel::delete_table(Side side) {
     TransferSide& s = sides_[index(side)];
     SideView& v = views_[index(side)];
-    if (is_active_database(s.db_path, s.db_name, saved_.db_path, saved_.db_name)) {
-        tell("CANNOT DELETE THIS TABLE", "You cannot delete a table from the active database");
+    // The guard of SELECT's deletes: the active file by any path, or its path in other
+    // capitals; a copy of it in another folder is another database.
+    if (const ActiveFileMatch active = active_file_match(s.db_path, s.db_name, saved_.db_path, saved_.db_name);
+        active != ActiveFileMatch::none) {
+        tell("CANNOT DELETE THIS TABLE",
+             active_file_refusal_text(active, Deleting::table, saved_.db_path, saved_.db_name, s.file()));
         return;
     }
     // Only a table chosen in the side's own file's list: a list kept from another file (the

@@ -103,8 +103,9 @@ public:
     // list is empty. The question names the table and its file.
     void delete_all(Side side);
     // Deletes the table chosen in the side's table list, after a Yes to a question naming
-    // it and its file; never a table of a file that may be the database active when the
-    // window was opened (is_active_database).
+    // it and its file; never a table of a file SELECT's DELETE SELECTED DATABASE refuses as
+    // the database active when the window was opened (active_file_match): the active file by
+    // any path, or its path in other capitals.
     void delete_table(Side side);
 
     // EXIT (and the close box): the transfer connections let go, the active table of

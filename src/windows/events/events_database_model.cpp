@@ -38,14 +38,16 @@ void EventsDatabaseModel::tell(const char* title, const char* text, MessageIcon 
     messages_.show(title, text, icon, MessageButtons::Ok);
 }
 
-void EventsDatabaseModel::tell_not_opened(const std::string& file) {
+void EventsDatabaseModel::tell_not_opened(const std::string& file, const std::string& why) {
     const std::string path = db::Database::resolve_path(file).value_or(file);
     // A file another program holds is named with that program, as the start names it.
     if (held_by_another_program(path)) {
         tell_locked("Error opening database", path);
         return;
     }
-    tell(kProgramTitle, "Error opening database");
+    // A damaged file: its damage in the same message, as ORGANISE EVENTS tells it.
+    const std::string words = "Error opening database";
+    tell(kProgramTitle, (why.empty() ? words : words + "\n\n" + why + "\n\nIt is left as it is.").c_str());
 }
 
 void EventsDatabaseModel::tell_locked(const std::string& words, const std::string& path) {
@@ -62,6 +64,14 @@ void EventsDatabaseModel::tell_failure(const std::string& words, const RuntimeEr
         return;
     }
     messages_.show(kProgramTitle, words + "\n\n" + error.description(), MessageIcon::Information, MessageButtons::Ok);
+}
+
+bool EventsDatabaseModel::refused_as_active(const char* title, Deleting deleting) {
+    const ActiveFileMatch active = active_file_match(with_final_separator(view_.chosen_folder), view_.chosen_file,
+                                                     saved_.db_path, saved_.db_name);
+    if (active == ActiveFileMatch::none) return false;
+    tell(title, active_file_refusal_text(active, deleting, saved_.db_path, saved_.db_name, chosen_database()).c_str());
+    return true;
 }
 
 bool EventsDatabaseModel::ask(const char* title, const std::string& text) {
@@ -87,9 +97,10 @@ void EventsDatabaseModel::choose_database(const std::string& file_name) { choose
 bool EventsDatabaseModel::open_database_at(const std::string& folder, const std::string& file_name) {
     location_.db_path = with_final_separator(folder);
     location_.db_name = file_name;
-    store_.open_events_database();
+    std::string why;
+    store_.open_events_database(&why);
     if (!location_.db_name.empty()) return true;
-    tell_not_opened(with_final_separator(folder) + file_name);
+    tell_not_opened(with_final_separator(folder) + file_name, why);
     return false;
 }
 
@@ -234,19 +245,7 @@ bool EventsDatabaseModel::delete_database() {
     // The database active when the window opened stays, whether or not it has tables: a file
     // deleted while open would vanish under the program. Nothing is asked of it, nor of a
     // path that is its path in other capitals, which a disk ignoring capitals takes for it.
-    const ActiveFileMatch active = active_file_match(with_final_separator(view_.chosen_folder), view_.chosen_file,
-                                                     saved_.db_path, saved_.db_name);
-    if (active != ActiveFileMatch::none) {
-        const std::string files = "The active database is " + with_final_separator(saved_.db_path) + saved_.db_name +
-                                  "; the database chosen is " + chosen_database();
-        const std::string text =
-            active == ActiveFileMatch::the_file
-                ? "You cannot delete the active database.\n\n" + files + ", the same file."
-                : "You cannot delete a database whose path is the active database's in other capitals: on a disk "
-                  "that ignores capitals it is the active database.\n\n" + files + ".";
-        tell("CANNOT DELETE THIS DATABASE", text.c_str());
-        return false;
-    }
+    if (refused_as_active("CANNOT DELETE THIS DATABASE", Deleting::database)) return false;
     if (!ask("DELETE DATABASE?", "Are you sure you want to delete the selected database?\n\n" +
                                      database_to_delete_text(chosen_database())))
         return false;
@@ -292,11 +291,9 @@ bool EventsDatabaseModel::delete_database() {
 
 void EventsDatabaseModel::delete_table() {
     if (!view_.del_table || clicked_table_.empty() || view_.chosen_file.empty()) return;
-    if (is_active_database(with_final_separator(view_.chosen_folder), view_.chosen_file, saved_.db_path,
-                           saved_.db_name)) {
-        tell("CANNOT DELETE THIS TABLE", "You cannot delete a table from the active database");
-        return;
-    }
+    // Its tables stay while it is the active database, or may be, as DELETE SELECTED DATABASE
+    // keeps the file; a copy of it elsewhere is another database.
+    if (refused_as_active("CANNOT DELETE THIS TABLE", Deleting::table)) return;
     if (!ask("DELETE TABLE AND ITS EVENTS?", "Are you sure you want to delete the selected table and all its events?\n\n" +
                                                  table_to_delete_text(clicked_table_, chosen_database())))
         return;

@@ -15,6 +15,7 @@
 
 #include "core/messages.h"
 #include "data/event_store.h"
+#include "data/event_tables.h"
 #include "windows/shell/tool_commands.h"
 
 #include <string>
@@ -76,7 +77,9 @@ public:
     // must be read again).
     bool delete_database();
     // "DELETE SELECTED TABLE": the table clicked last, after a Yes to a question naming it
-    // and its file; never one of a file that may be the active database.
+    // and its file; never one of a file DELETE SELECTED DATABASE refuses as the active one
+    // (active_file_match), refused before anything is asked, naming the active database. A
+    // copy of the active database in another folder is another file.
     void delete_table();
     // "OPEN SELECTED TABLE": true when the window may be left (a table is chosen), with the
     // database and table the labels show open and active (opened again where a file
@@ -91,15 +94,19 @@ public:
 
 private:
     void tell(const char* title, const char* text, MessageIcon icon = MessageIcon::Information);
-    // "Error opening database" for a file (its path) that did not open; for one another
-    // program holds locked, with the file and that program named.
-    void tell_not_opened(const std::string& file);
+    // "Error opening database" for a file (its path) that did not open, in one message with
+    // `why` where the opening said why (damage); for one another program holds locked, with
+    // the file and that program named.
+    void tell_not_opened(const std::string& file, const std::string& why);
     // The window's words, then the lock of the program holding `path`, named.
     void tell_locked(const std::string& words, const std::string& path);
     // The window's words, then why the events file could not be used: a lock with the
     // program holding it, any other failure in its own words (which name the file).
     void tell_failure(const std::string& words, const RuntimeError& error);
     bool ask(const char* title, const std::string& text);
+    // The chosen database is the one active when the window was opened, or its path in other
+    // capitals (active_file_match): told, under `title`, in the words of what `deleting` asked.
+    bool refused_as_active(const char* title, Deleting deleting);
     // A click on the file `file_name` of `folder` (the folder list's, or the chosen
     // database's when it is listed afresh).
     void choose_database_in(const std::string& folder, const std::string& file_name);

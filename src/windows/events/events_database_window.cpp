@@ -232,6 +232,14 @@ void EventsDatabaseWindow::leave() {
 }
 
 void EventsDatabaseWindow::closeEvent(QCloseEvent* event) {
+    // The close box is refused, and the window stays as it was: a line the keys highlighted a
+    // moment before is chosen first, as their rest would choose it, so the line highlighted is
+    // the one the buttons act on. A choice refused or told (a file that does not open) is the
+    // close's one message.
+    if (event->spontaneous() && (!chooser_->file_choice().settle() || !table_choice_->settle())) {
+        event->ignore();
+        return;
+    }
     if (refuse_user_close(shell_.program().messages, *this, *event)) return;
     QWidget::closeEvent(event);
 }

@@ -232,8 +232,10 @@ bool ListChoice::settle_before(QObject* receiver, QEvent* event) {
     }
     case QEvent::Shortcut:
         return !settle();
-    case QEvent::Close:
     case QEvent::Hide:
+        // The window closed or hidden. A close the window refuses leaves it shown and the
+        // choice waiting: the window makes it then (it stays as it was, the keys' line shown
+        // chosen).
         if (receiver == window) let_go();
         return false;
     case QEvent::FocusOut: {

@@ -14,8 +14,8 @@
 // chosen when no key has come for the keyboard's input interval (the interval that also
 // joins typed letters into one search), or at once when the user does anything else
 // (presses a mouse button anywhere, presses a key that does not move this list's highlight,
-// Enter, Tab, Escape, a shortcut, closes or hides the window, or the focus leaves the list
-// by the keyboard), before that input reaches any widget. So a held key chooses only the line it stops
+// Enter, Tab, Escape, a shortcut, or the focus leaves the list by the keyboard), before that
+// input reaches any widget. So a held key chooses only the line it stops
 // on, and what the list shows chosen is what any button acts on when it is pressed. Where
 // the choice so made is refused (the window marks another line, or says so with refuse)
 // or shows a message (a modal window blocks the list's), the input that made it goes no
@@ -24,8 +24,10 @@
 // under the mouse reads otherwise now) go on: the user clicks what the list shows. A line
 // the window refused by marking its own choice again keeps the keys: the next key moves on
 // from it, while the window's choice stays marked, so single keys pass a line that cannot be
-// chosen. Leaving acts on no choice: Escape, closing or hiding the window, and a press of a
-// control that leaves without a choice (acts_on_no_choice) let the pending line go unchosen.
+// chosen. Leaving acts on no choice: Escape, the window closed or hidden, and a press of a
+// control that leaves without a choice (acts_on_no_choice) let the pending line go unchosen. A
+// close the window refuses is no leaving: the window stays as it was, and settles the choice
+// (a window that refuses its close box chooses the keys' line then, as their rest would).
 //
 // A list whose choice sets off an action rather than marking what the window's buttons act
 // on (the training videos: a choice hides the list and plays the video) chooses only by a

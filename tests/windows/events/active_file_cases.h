@@ -1,8 +1,8 @@
 #pragma once
-// The files that the guards of the active events database must take for the active one,
-// and those they must not: one table of cases for both windows. DELETE TABLE (SELECT and
-// ORGANISE EVENTS) refuses every file of the active one's name, in any folder; DELETE
-// SELECTED DATABASE only the active file itself and its whole path in other capitals. Two
+// The files that the guard of the active events database must take for the active one, and
+// those it must not: one table of cases for both windows. DELETE TABLE (SELECT and ORGANISE
+// EVENTS) and DELETE SELECTED DATABASE refuse the active file itself and its whole path in
+// other capitals, and take a file of the active one's name in another folder. Two
 // files whose names differ in capitals alone ("Mine.zod.mdb" and "mine.zod.mdb", the folders
 // "guard" and "GUARD") stand in for a system that ignores letter case yet gives each
 // spelling an identity of its own; the active one may be remembered in capitals
@@ -22,8 +22,7 @@ struct ActiveFileCase {
     const char* active;  // the active database's file name, in the folder of the cases
     const char* where;   // the folder, from that one, of the file whose table is deleted
     const char* file;
-    bool refused;             // by DELETE TABLE
-    ActiveFileMatch as_file;  // by DELETE SELECTED DATABASE unless none
+    ActiveFileMatch match;  // refused by DELETE TABLE and DELETE SELECTED DATABASE unless none
 };
 
 constexpr ActiveFileMatch kNone = ActiveFileMatch::none, kTheFile = ActiveFileMatch::the_file,
@@ -31,22 +30,22 @@ constexpr ActiveFileMatch kNone = ActiveFileMatch::none, kTheFile = ActiveFileMa
 
 // Every file of the cases holds the table "Spare"; those not refused lose it, once each.
 inline constexpr ActiveFileCase kActiveFileCases[] = {
-    {"Mine.zod.mdb", "", "Mine.zod.mdb", true, kTheFile},
-    {"MINE.ZOD.MDB", "", "Mine.zod.mdb", true, kTheFile},
-    {"MINE.ZOD.MDB", "", "mine.zod.mdb", true, kOtherCapitals},  // the active name in other capitals
-    {"Mine.zod.mdb", "", "mine.zod.mdb", true, kOtherCapitals},
-    {"Mine.zod.mdb", "../GUARD/", "Mine.zod.mdb", true, kOtherCapitals},  // its folder in other capitals
-    {"Mine.zod.mdb", "copy/", "MINE.zod.mdb", true, kNone},  // in another folder
-    {"Mine.zod.mdb", "copy/", "Mine.zod.mdb", true, kNone},
-    {"MINE.ZOD.MDB", "link/", "mine.zod.mdb", true, kOtherCapitals},  // through a linked folder
-    {"Mine.zod.mdb", "link/", "Mine.zod.mdb", true, kTheFile},
-    {"MINE.ZOD.MDB", "", "Link.zod.mdb", true, kOtherCapitals},  // a link to a file of the active name
-    {"Link.zod.mdb", "", "Mine.zod.mdb", true, kOtherCapitals},  // the active one named by such a link
-    {"Link.zod.mdb", "", "mine.zod.mdb", true, kTheFile},
-    {"Café.zod.mdb", "", "Café.zod.mdb", true, kTheFile},
-    {"Mine.zod.mdb", "", "Other.zod.mdb", false, kNone},
+    {"Mine.zod.mdb", "", "Mine.zod.mdb", kTheFile},
+    {"MINE.ZOD.MDB", "", "Mine.zod.mdb", kTheFile},
+    {"MINE.ZOD.MDB", "", "mine.zod.mdb", kOtherCapitals},  // the active name in other capitals
+    {"Mine.zod.mdb", "", "mine.zod.mdb", kOtherCapitals},
+    {"Mine.zod.mdb", "../GUARD/", "Mine.zod.mdb", kOtherCapitals},  // its folder in other capitals
+    {"Mine.zod.mdb", "copy/", "MINE.zod.mdb", kNone},  // in another folder
+    {"Mine.zod.mdb", "copy/", "Mine.zod.mdb", kNone},
+    {"MINE.ZOD.MDB", "link/", "mine.zod.mdb", kOtherCapitals},  // through a linked folder
+    {"Mine.zod.mdb", "link/", "Mine.zod.mdb", kTheFile},
+    {"MINE.ZOD.MDB", "", "Link.zod.mdb", kOtherCapitals},  // a link to a file of the active name
+    {"Link.zod.mdb", "", "Mine.zod.mdb", kOtherCapitals},  // the active one named by such a link
+    {"Link.zod.mdb", "", "mine.zod.mdb", kTheFile},
+    {"Café.zod.mdb", "", "Café.zod.mdb", kTheFile},
+    {"Mine.zod.mdb", "", "Other.zod.mdb", kNone},
     // É and é are two letters, as NEW DATABASE and SQLite take them.
-    {"Café.zod.mdb", "", "CAFÉ.zod.mdb", false, kNone},
+    {"Café.zod.mdb", "", "CAFÉ.zod.mdb", kNone},
 };
 
 // Makes the files of the cases in `folder` (ending in the separator): each named file with

@@ -462,56 +462,66 @@ TEST(EventTools, ALockedFileClickedInOrganiseEventsIsToldOnceNamingTheHolderAndN
 }
 
 // A damaged file clicked on the right of ORGANISE EVENTS, where Second.zod.mdb's Friends was
-// chosen: DELETE ALL >>, pressed by keys, says that the side's file did not open, that Friends
-// was chosen in Second, whose tables are listed, and what to choose instead. A click on Friends in that list does
-// not check the unchanged damaged file again (no second damage box): it says the same. Once the
-// file is put right, a click reads it and lists its own tables. (The advice was to click one of
-// the side's tables, and each click gave the damage box again.)
+// chosen, or where Second.zod.mdb was clicked and no table of it: DELETE ALL >>, pressed by keys,
+// says that the side's file did not open, which file's tables are listed (and where Friends was
+// chosen), and what to choose instead. A click on Friends in that list does not check the
+// unchanged damaged file again (no second damage box): it says the same. Once the file is put
+// right, a click reads it and lists its own tables. (The advice was to click one of the side's
+// tables, and each such click gave the damage box again.)
 TEST(EventTools, OrganiseEventsAdvisesAnotherFileForASideWhoseFileDoesNotOpenAndChecksItNoMoreUntilItChanges) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    RunningEventTools r;
-    OrganiseBesideSecond o(r);
-    const std::string damaged = r.program.events.db_path + "Damaged.zod.mdb";
-    const std::string sound = r.program.events.db_path + "sound copy";
-    test::make_damaged_events_database(damaged);
-    test::add_event(*test::make_events_database(sound, {"Events"}), "Events", "Dale", "X");
-    EventTransferWindow& window = o.open();
-    o.choose_sides(window);
-    o.click(window.chooser(Side::right).file_list(), "Damaged.zod.mdb");
-    const std::string advice = "The right side names the events database " + damaged +
-                               ", which did not open when it was chosen, so no table of it can be chosen: the table "
-                               "Friends was chosen in " + o.second + ", whose tables are listed. Choose another "
-                               "events database in the side's list of databases, or choose Damaged.zod.mdb there "
-                               "again once it has been put right.";
+    for (const bool friends_chosen : {true, false}) {
+        SCOPED_TRACE(friends_chosen ? "Friends chosen on the right" : "no table chosen on the right");
+        RunningEventTools r;
+        OrganiseBesideSecond o(r);
+        const std::string damaged = r.program.events.db_path + "Damaged.zod.mdb";
+        const std::string sound = r.program.events.db_path + "sound copy";
+        test::make_damaged_events_database(damaged);
+        test::add_event(*test::make_events_database(sound, {"Events"}), "Events", "Dale", "X");
+        EventTransferWindow& window = o.open();
+        if (friends_chosen)
+            o.choose_sides(window);
+        else
+            o.click(window.chooser(Side::right).file_list(), "Second.zod.mdb");
+        o.click(window.chooser(Side::right).file_list(), "Damaged.zod.mdb");
+        const std::string listed = friends_chosen
+                                       ? ": the table Friends was chosen in " + o.second + ", whose tables are listed"
+                                       : " (the tables listed are those of " + o.second + ")";
+        const std::string advice = "The right side names the events database " + damaged +
+                                   ", which did not open when it was chosen, so no table of it can be chosen" + listed +
+                                   ". Choose another events database in the side's list of databases, or choose "
+                                   "Damaged.zod.mdb there again once it has been put right.";
 
-    r.messages.clear();
-    o.press(window, "delete_all_right");
-    ASSERT_EQ(r.messages.shown().size(), 1u) << test::all_told(r.messages);
-    EXPECT_EQ(r.messages.last().title, "NO TABLE SELECTED");
-    EXPECT_EQ(r.messages.last().text, "You must select a table on the RIGHT\n\n" + advice);
+        r.messages.clear();
+        o.press(window, "delete_all_right");
+        ASSERT_EQ(r.messages.shown().size(), 1u) << test::all_told(r.messages);
+        EXPECT_EQ(r.messages.last().title, "NO TABLE SELECTED");
+        EXPECT_EQ(r.messages.last().text, "You must select a table on the RIGHT\n\n" + advice);
 
-    int checks = 0;
-    FileChecks::set_check_report([&](const std::string& path) { checks += !path.empty(); });
-    struct Unreported {
-        ~Unreported() { FileChecks::set_check_report({}); }
-    } unreported;
-    for (int click = 0; click < 2; ++click) {
+        int checks = 0;
+        FileChecks::set_check_report([&](const std::string& path) { checks += !path.empty(); });
+        struct Unreported {
+            ~Unreported() { FileChecks::set_check_report({}); }
+        } unreported;
+        for (int click = 0; click < 2; ++click) {
+            r.messages.clear();
+            o.click(window.tables(Side::right), "Friends");
+            ASSERT_EQ(r.messages.shown().size(), 1u) << test::all_told(r.messages);
+            EXPECT_EQ(r.messages.last().text, advice);
+            EXPECT_EQ(window.model().side(Side::right).db_table, friends_chosen ? "Friends" : "");
+            EXPECT_EQ(window.events(Side::right)->count(), friends_chosen ? 2 : 0) << "the lists stay as they were";
+        }
+        EXPECT_EQ(checks, 0) << "the damaged file was checked again";
+
+        fs::copy_file(sound, damaged, fs::copy_options::overwrite_existing);
         r.messages.clear();
         o.click(window.tables(Side::right), "Friends");
-        ASSERT_EQ(r.messages.shown().size(), 1u) << test::all_told(r.messages);
-        EXPECT_EQ(r.messages.last().text, advice);
-        EXPECT_EQ(window.model().side(Side::right).db_table, "Friends");
-        EXPECT_EQ(window.events(Side::right)->count(), 2) << "the lists stay as they were";
+        EXPECT_EQ(r.messages.last().text,
+                  "The events database " + damaged +
+                      " holds no table Friends: its own tables are listed now. Choose one of them.");
+        EXPECT_EQ(o.texts(window.tables(Side::right)), std::vector<std::string>{"Events"});
+        o.press(window, "exit");
     }
-    EXPECT_EQ(checks, 0) << "the damaged file was checked again";
-
-    fs::copy_file(sound, damaged, fs::copy_options::overwrite_existing);
-    r.messages.clear();
-    o.click(window.tables(Side::right), "Friends");
-    EXPECT_EQ(r.messages.last().text, "The events database " + damaged +
-                                          " holds no table Friends: its own tables are listed now. Choose one of them.");
-    EXPECT_EQ(o.texts(window.tables(Side::right)), std::vector<std::string>{"Events"});
-    o.press(window, "exit");
 }
 
 // No message of a run-time error among those shown.

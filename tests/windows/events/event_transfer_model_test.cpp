@@ -577,7 +577,7 @@ TEST_F(TransferWindow, ATableGoesOnlyAfterAYesAndNeverFromTheActiveDatabase) {
     choose(Side::left, "A.zod.mdb", "Other");
     model.delete_table(Side::left);
     EXPECT_EQ(w.messages.last().title, "CANNOT DELETE THIS TABLE");
-    EXPECT_EQ(last(), "You cannot delete a table from the active database");
+    EXPECT_TRUE(last().starts_with("You cannot delete a table from the active database.")) << last();
     EXPECT_EQ(db::Database::open(folder.folder() + "A.zod.mdb")->table_names(),
               (std::vector<std::string>{"Events", "Other"}));
 
@@ -595,10 +595,11 @@ TEST_F(TransferWindow, ATableGoesOnlyAfterAYesAndNeverFromTheActiveDatabase) {
     EXPECT_TRUE(lines(Side::left).empty());
 }
 
-// The guard errs toward refusal as SELECT's does: the active file by any path, and any file
-// whose name is the active one's in any letter case that NEW DATABASE takes for one, in any
-// folder, named so or by a link. The question names the table and the file it deletes.
-TEST_F(TransferWindow, EveryFileThatMayBeTheActiveOneKeepsItsTables) {
+// The guard is SELECT's: the active file by any path, and a whole path that is its path in
+// other capitals, named so or by a link, keep their tables, refused in the words SELECT's
+// DELETE SELECTED TABLE uses; a file of the active name in another folder loses its table. The
+// question names the table and the file it deletes.
+TEST_F(TransferWindow, TheActiveFileByAnyPathOrItsPathInOtherCapitalsKeepsItsTablesAndNoOtherFile) {
     test::for_each_active_file_case(folder.folder(), saved, [&](const test::ActiveFileCase& c, const std::string& in) {
         model.choose_database(Side::right, in + c.where, c.file);
         ASSERT_EQ(model.view(Side::right).tables, std::vector<std::string>{"Spare"});
@@ -606,13 +607,18 @@ TEST_F(TransferWindow, EveryFileThatMayBeTheActiveOneKeepsItsTables) {
         w.messages.clear();
         model.delete_table(Side::right);
         ASSERT_FALSE(w.messages.empty());
-        if (c.refused) {
+        if (c.match != ActiveFileMatch::none) {
             EXPECT_EQ(w.messages.last().title, "CANNOT DELETE THIS TABLE");
+            EXPECT_TRUE(w.messages.last().text.starts_with(c.match == ActiveFileMatch::the_file
+                                                               ? "You cannot delete a table from the active database."
+                                                               : "You cannot delete a table from a database whose "
+                                                                 "path is the active database's in other capitals"))
+                << w.messages.last().text;
         } else {
             EXPECT_EQ(last(), "Are you sure you want to delete the selected table and all its events?\n\nIt is the "
                               "table Spare of the events database " + in + c.where + c.file + ".");
         }
-        EXPECT_EQ(db::Database::open(in + c.where + c.file)->has_table("Spare"), c.refused);
+        EXPECT_EQ(db::Database::open(in + c.where + c.file)->has_table("Spare"), c.match != ActiveFileMatch::none);
     });
 }
 

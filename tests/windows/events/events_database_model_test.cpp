@@ -353,12 +353,13 @@ TEST_F(DatabaseWindow, TheDatabaseActiveAtTheOpeningIsNeverDeletedEvenWithoutTab
 TEST_F(DatabaseWindow, DeletionKeepsTheActiveDatabaseAndAskedTablesFirst) {
     const EventsDatabaseView& v = model.view();
     // Any table of the database active when the window opened: refused (which files are
-    // that database: OnlyTheActiveFileItselfKeepsItsTables).
+    // that database: TheActiveFileByAnyPathOrItsPathInOtherCapitals...).
     model.choose_database("Mine.zod.mdb");
     model.choose_table("Events");
     model.delete_table();
     EXPECT_EQ(w.messages.last().title, "CANNOT DELETE THIS TABLE");
-    EXPECT_EQ(w.messages.last().text, "You cannot delete a table from the active database");
+    EXPECT_TRUE(w.messages.last().text.starts_with("You cannot delete a table from the active database."))
+        << w.messages.last().text;
 
     // A database holding tables is not deleted; the active one never.
     model.folder_changed(folder.str());
@@ -391,40 +392,53 @@ TEST_F(DatabaseWindow, DeletionKeepsTheActiveDatabaseAndAskedTablesFirst) {
     EXPECT_TRUE(v.sel_file.empty() && v.tables.empty() && !v.del_database);
 }
 
-// The database active when the window opened keeps its tables, erring toward refusal: the
-// file itself by any path, and any file whose name is the active one's in any letter case
-// that NEW DATABASE takes for one (A to Z), in any folder, named so or by a link; the active
-// name may be remembered in capitals. DELETE SELECTED DATABASE refuses the active file itself
-// and a whole path that is its path in other capitals, each in words of its own, and asks of
-// every other file: a file of the active name in another folder, without tables, is deleted.
-TEST_F(DatabaseWindow, EveryFileThatMayBeTheActiveOneKeepsItsTablesAndOnlyTheActiveFileItself) {
+// The database active when the window opened keeps its tables and stays, erring toward
+// refusal: the file itself by any path, and a whole path that is its path in other capitals
+// (A to Z), named so or by a link; the active name may be remembered in capitals. DELETE
+// SELECTED TABLE and DELETE SELECTED DATABASE refuse those alike, each in words of its own
+// saying which it is, before anything is asked, and ask of every other file: a file of the
+// active name in another folder loses its table after a Yes, and without tables is deleted.
+TEST_F(DatabaseWindow, TheActiveFileByAnyPathOrItsPathInOtherCapitalsKeepsItsTablesAndItselfAndNoOtherFile) {
     test::for_each_active_file_case(folder.folder(), saved, [&](const test::ActiveFileCase& c, const std::string& in) {
         model.folder_changed(in + c.where);
         model.choose_database(c.file);
         model.choose_table("Spare");
         ASSERT_EQ(model.view().sel_table, "SPARE");
-        w.messages.clear();
-        w.messages.answer_next(MessageAnswer::No);
-        EXPECT_FALSE(model.delete_database());
-        ASSERT_EQ(w.messages.shown().size(), 1u);
-        const std::string files = "The active database is " + in + c.active + "; the database chosen is " + in +
-                                  c.where + c.file;
-        if (c.as_file == ActiveFileMatch::none) {
-            EXPECT_EQ(w.messages.last().title, "DELETE DATABASE?");
-        } else {
-            EXPECT_EQ(w.messages.last().title, "CANNOT DELETE THIS DATABASE");
-            EXPECT_EQ(w.messages.last().text,
-                      c.as_file == ActiveFileMatch::the_file
-                          ? "You cannot delete the active database.\n\n" + files + ", the same file."
-                          : "You cannot delete a database whose path is the active database's in other capitals: on "
-                            "a disk that ignores capitals it is the active database.\n\n" + files + ".");
+        const std::string files = "\n\nThe active database is " + in + c.active + "; the database chosen is " + in +
+                                  c.where + c.file + (c.match == ActiveFileMatch::the_file ? ", the same file." : ".");
+        const auto refusal = [&](const std::string& deleted) {
+            return c.match == ActiveFileMatch::the_file
+                       ? "You cannot delete " + deleted + "the active database." + files
+                       : "You cannot delete " + deleted + "a database whose path is the active database's in other "
+                         "capitals: on a disk that ignores capitals it is the active database." + files;
+        };
+        // DELETE SELECTED DATABASE answered No (the file keeps its table), then DELETE
+        // SELECTED TABLE answered Yes.
+        const struct {
+            std::function<void()> press;
+            MessageAnswer answer;
+            const char* asked;
+            const char* refused;
+            const char* deleted;  // what the refusal says cannot be deleted, before "the active database"
+        } buttons[] = {
+            {[&] { EXPECT_FALSE(model.delete_database()); }, MessageAnswer::No, "DELETE DATABASE?",
+             "CANNOT DELETE THIS DATABASE", ""},
+            {[&] { model.delete_table(); }, MessageAnswer::Yes, "DELETE TABLE AND ITS EVENTS?", "CANNOT DELETE THIS TABLE", "a table from "},
+        };
+        for (const auto& b : buttons) {
+            SCOPED_TRACE(b.asked);
+            w.messages.clear();
+            w.messages.answer_next(b.answer);
+            b.press();
+            ASSERT_EQ(w.messages.shown().size(), 1u);
+            if (c.match == ActiveFileMatch::none) {
+                EXPECT_EQ(w.messages.last().title, b.asked);
+            } else {
+                EXPECT_EQ(w.messages.last().title, b.refused);
+                EXPECT_EQ(w.messages.last().text, refusal(b.deleted));
+            }
         }
-        model.choose_table("Spare");
-        w.messages.clear();
-        model.delete_table();
-        ASSERT_FALSE(w.messages.empty());
-        EXPECT_EQ(w.messages.last().title, c.refused ? "CANNOT DELETE THIS TABLE" : "DELETE TABLE AND ITS EVENTS?");
-        EXPECT_EQ(db::Database::open(in + c.where + c.file)->has_table("Spare"), c.refused);
+        EXPECT_EQ(db::Database::open(in + c.where + c.file)->has_table("Spare"), c.match != ActiveFileMatch::none);
     });
     saved.db_name = "MINE.ZOD.MDB";
     model.folder_changed(saved.db_path + "empty");

@@ -471,6 +471,20 @@ TEST(ListHighlight, ADownHeldOverManyFilesChecksAndRemembersOnlyTheFileItStopsOn
     press(window.button("exit"));
 }
 
+// The running program's active events database (its file name and path) and table, with an
+// event "Kept" added to the table; `kept` holds every field of the table's events then.
+struct ActiveWithKept {
+    explicit ActiveWithKept(RunningEventTools& r)
+        : name(r.program.events.db_name), path(r.program.events.db_path + name), table(r.program.events.db_table) {
+        test::add_event(*db::Database::open(path), table, "Kept", "X");
+        kept = SecondAndThird::events_of(path, table);
+    }
+    const std::string name;
+    const std::string path;
+    const std::string table;
+    std::string kept;
+};
+
 // The active database chosen in SELECT and its table, then a file that does not open
 // (clicked, or highlighted by the keys and let rest): DELETE SELECTED TABLE, answered Yes,
 // refuses as for the active database, whose table stays with its events. The window shows
@@ -479,15 +493,8 @@ TEST(ListHighlight, SelectKeepsTheActiveTableAfterAFileThatDoesNotOpenWasChosen)
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     RunningEventTools r;
     const EventsLocation& events = r.program.events;
-    const std::string active_name = events.db_name;
-    const std::string active = events.db_path + active_name;
-    const std::string table = events.db_table;
-    const QString label = QString::fromStdString(active_name.substr(0, active_name.size() - 8)).toUpper();
-    {
-        auto database = db::Database::open(active);
-        test::add_event(*database, table, "Kept", "X");
-    }
-    const std::string kept = SecondAndThird::events_of(active, table);
+    const ActiveWithKept active(r);
+    const QString label = QString::fromStdString(active.name.substr(0, active.name.size() - 8)).toUpper();
     // Named to be listed before the active database: Up highlights it.
     const std::string broken = events.db_path + "A broken.zod.mdb";
     std::ofstream(broken) << "not a database";
@@ -496,8 +503,8 @@ TEST(ListHighlight, SelectKeepsTheActiveTableAfterAFileThatDoesNotOpenWasChosen)
         press(r.main_button("open_db"));
         EventsDatabaseWindow& select = r.shell.events_database_window();
         QListWidget* file_list = select.chooser().file_list();
-        click_line_reading(file_list, active_name);
-        click_line_reading(select.table_list(), table);
+        click_line_reading(file_list, active.name);
+        click_line_reading(select.table_list(), active.table);
         r.messages.clear();
         if (by_keys) {
             file_list->setFocus();
@@ -509,14 +516,14 @@ TEST(ListHighlight, SelectKeepsTheActiveTableAfterAFileThatDoesNotOpenWasChosen)
         ASSERT_FALSE(r.messages.empty());
         EXPECT_EQ(r.messages.last().text, "Error opening database");
         EXPECT_EQ(select.sel_file()->text(), label);
-        EXPECT_EQ(highlighted(file_list), active_name) << "the highlight back on the active database";
+        EXPECT_EQ(highlighted(file_list), active.name) << "the highlight back on the active database";
         r.messages.clear();
         r.messages.answer_next(MessageAnswer::Yes);
         press(select.button("del_table"));
         ASSERT_FALSE(r.messages.empty());
         EXPECT_EQ(r.messages.shown().front().title, "CANNOT DELETE THIS TABLE") << test::all_told(r.messages);
-        EXPECT_TRUE(SecondAndThird::has_table(active, table));
-        EXPECT_EQ(SecondAndThird::events_of(active, table), kept);
+        EXPECT_TRUE(SecondAndThird::has_table(active.path, active.table));
+        EXPECT_EQ(SecondAndThird::events_of(active.path, active.table), active.kept);
         press(select.button("cancel"));
     }
 }
@@ -612,6 +619,105 @@ TEST(ListHighlight, SelectRefusesToDeleteOnlyTheActiveDatabaseOrItsPathInOtherCa
     }
 }
 
+// A copy of the active database in a backup folder (its very name, its table and events) is
+// another database: in SELECT its table is deleted after the usual question naming it, and then
+// the file itself; in ORGANISE EVENTS its table is deleted too. The active file reached through a
+// linked folder, and a file beside it whose name is the active one's in other capitals, keep
+// their tables in both windows and stay in SELECT, each refused in one message that says which it
+// is, and the active file keeps its events. The files are clicked in their folders and the buttons
+// pressed by the keys, a Yes waiting for any question. (DELETE TABLE refused every file of the
+// active one's name in any folder, and DELETE SELECTED DATABASE a file with tables: such a copy
+// stayed for good.)
+TEST(ListHighlight, ACopyOfTheActiveDatabaseElsewhereIsEmptiedAndDeletedAndTheActiveFileNever) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    const EventsLocation& events = r.program.events;
+    const ActiveWithKept active(r);
+    const std::string& active_name = active.name;
+    const std::string& table = active.table;
+    const std::string backup = events.db_path + "backup copy/";
+    const std::string linked = events.db_path + "linked/";
+    const std::string made = events.db_path + "made/";
+    for (const std::string& folder : {backup, made}) fs::create_directories(folder);
+    fs::create_directory_symlink(events.db_path, events.db_path + "linked");
+    std::string other_capitals = QString::fromStdString(active_name).toUpper().toStdString();
+    if (other_capitals == active_name) other_capitals = QString::fromStdString(active_name).toLower().toStdString();
+    ASSERT_NE(other_capitals, active_name);
+    // Made elsewhere and moved beside it: the layer takes a name in other capitals for the file.
+    test::make_events_database(made + other_capitals, {table}).reset();
+    fs::rename(made + other_capitals, events.db_path + other_capitals);
+    const std::string other_bytes = SecondAndThird::bytes_of(events.db_path + other_capitals);
+
+    const std::string same_file = "You cannot delete a table from the active database.";
+    const std::string same_path = "You cannot delete a table from a database whose path is the active database's "
+                                  "in other capitals: on a disk that ignores capitals it is the active database.";
+    const struct {
+        std::string folder;
+        std::string file;
+        std::string refusal;  // "": asked and deleted
+        std::string ending;
+    } cases[] = {{backup, active_name, "", ""},
+                 {linked, active_name, same_file, ", the same file."},
+                 {events.db_path, other_capitals, same_path, "."}};
+    // The button given the focus and pressed by Space, a Yes waiting for any question: what was
+    // told, title and text.
+    const auto press_by_keys = [&](QPushButton* button) {
+        r.messages.clear();
+        r.messages.answer_next(MessageAnswer::Yes);
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        settle();
+        return r.messages.shown();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder + c.file);
+        const std::string file = c.folder + c.file;
+        const std::string refusal = c.refusal + "\n\nThe active database is " + active.path +
+                                    "; the database chosen is " + file + c.ending;
+        if (c.refusal.empty()) fs::copy_file(active.path, file, fs::copy_options::overwrite_existing);
+        press(r.main_button("open_db"));
+        EventsDatabaseWindow& select = r.shell.events_database_window();
+        type_folder(select.chooser(), c.folder);
+        click_line_reading(select.chooser().file_list(), c.file);
+        click_line_reading(select.table_list(), table);
+        std::vector<Message> told = press_by_keys(select.button("del_table"));
+        ASSERT_EQ(told.size(), 1u) << test::all_told(r.messages);
+        if (c.refusal.empty()) {
+            EXPECT_EQ(told[0].title, "DELETE TABLE AND ITS EVENTS?");
+            EXPECT_TRUE(told[0].text.ends_with("It is the table " + table + " of the events database " + file + "."))
+                << told[0].text;
+            EXPECT_FALSE(SecondAndThird::has_table(file, table));
+            EXPECT_EQ(select.table_list()->count(), 0);
+        } else {
+            EXPECT_EQ(told[0].title, "CANNOT DELETE THIS TABLE");
+            EXPECT_EQ(told[0].text, refusal);
+        }
+        told = press_by_keys(select.button("del_database"));
+        ASSERT_EQ(told.size(), 1u) << test::all_told(r.messages);
+        EXPECT_EQ(told[0].title, c.refusal.empty() ? "DELETE DATABASE?" : "CANNOT DELETE THIS DATABASE");
+        EXPECT_EQ(fs::exists(file), !c.refusal.empty());
+        press(select.button("cancel"));
+
+        if (c.refusal.empty()) fs::copy_file(active.path, file);
+        press(r.main_button("organize"));
+        EventTransferWindow& window = r.shell.event_transfer_window();
+        type_folder(window.chooser(Side::left), c.folder);
+        click_line_reading(window.chooser(Side::left).file_list(), c.file);
+        click_line_reading(window.tables(Side::left), table);
+        told = press_by_keys(window.button("delete_table_left"));
+        ASSERT_EQ(told.size(), 1u) << test::all_told(r.messages);
+        EXPECT_EQ(told[0].title, c.refusal.empty() ? "DELETE TABLE AND ITS EVENTS?" : "CANNOT DELETE THIS TABLE");
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(told[0].text, refusal);
+        }
+        EXPECT_EQ(SecondAndThird::has_table(file, table), !c.refusal.empty());
+        press(window.button("exit"));
+    }
+    EXPECT_EQ(SecondAndThird::events_of(active.path, table), active.kept);
+    EXPECT_TRUE(SecondAndThird::bytes_of(events.db_path + other_capitals) == other_bytes);
+    EXPECT_EQ(events.events_database->path(), active.path);
+}
+
 // Twin.zod.mdb in the folder a (Friends with Avery, Baird and Cole, and Spare) and a copy of
 // its name in the backup folder b (Friends with Dale and Drew). ORGANISE EVENTS' left side
 // chooses a's file, its Friends and an event; the left file list moves to b: no file is shown
@@ -702,6 +808,13 @@ struct KeysFolder {
         type_folder(select.chooser(), folder);
         return select;
     }
+    // ORGANISE EVENTS opened from the main window and its left folder list moved to the folder.
+    EventTransferWindow& open_organise() {
+        press(r.main_button("organize"));
+        EventTransferWindow& organise = r.shell.event_transfer_window();
+        type_folder(organise.chooser(Side::left), folder);
+        return organise;
+    }
     // How many messages said `words` first.
     int told(const std::string& words) const {
         int n = 0;
@@ -720,6 +833,24 @@ struct KeysFolder {
 void key_at_rest(QListWidget* list, Qt::Key key) {
     QTest::keyClick(list, key);
     ASSERT_TRUE(test::keys_rest());
+}
+
+// SELECT and ORGANISE EVENTS (its left side), each opened on the keys folder: the window's
+// name, its opening (which gives its file list), its table list and its EXIT.
+struct KeysWindow {
+    const char* window;
+    std::function<QListWidget*()> open;
+    std::function<QListWidget*()> tables;
+    std::function<void()> leave;
+};
+std::vector<KeysWindow> keys_windows(KeysFolder& keys) {
+    Shell& shell = keys.r.shell;
+    return {{"SELECT", [&keys] { return keys.open_select().chooser().file_list(); },
+             [&shell] { return shell.events_database_window().table_list(); },
+             [&shell] { press(shell.events_database_window().button("cancel")); }},
+            {"ORGANISE EVENTS", [&keys] { return keys.open_organise().chooser(Side::left).file_list(); },
+             [&shell] { return shell.event_transfer_window().tables(Side::left); },
+             [&shell] { press(shell.event_transfer_window().button("exit")); }}};
 }
 
 // In SELECT, A sound.zod.mdb clicked, then one Down at a time, each let rest: the damaged file
@@ -794,12 +925,7 @@ TEST(ListHighlight, AFileTheKeysStopOnIsCheckedUnderTheBusyPointerAndOneLeftAtOn
          [&](QWidget&) { return r.shell.events_database_window().chooser().file_list(); },
          [&] { return r.program.events.db_path + r.program.events.db_name; }},
         {"ORGANISE EVENTS",
-         [&]() -> QWidget& {
-             press(r.main_button("organize"));
-             EventTransferWindow& organise = r.shell.event_transfer_window();
-             type_folder(organise.chooser(Side::left), keys.folder);
-             return organise;
-         },
+         [&]() -> QWidget& { return keys.open_organise(); },
          [&](QWidget&) { return r.shell.event_transfer_window().chooser(Side::left).file_list(); },
          [&] { return r.shell.event_transfer_window().model().side(Side::left).file(); }},
     };
@@ -861,6 +987,27 @@ TEST(ListHighlight, AFileTheKeysStopOnIsCheckedUnderTheBusyPointerAndOneLeftAtOn
             else
                 EXPECT_EQ(w.chosen(), keys.folder + "A sound.zod.mdb") << "the side keeps the file clicked";
         }
+    }
+}
+
+// SELECT and ORGANISE EVENTS, A sound.zod.mdb clicked, changed since (its check no longer
+// holds), and its table clicked: the file is checked whole under the busy pointer as its table is
+// read, in both windows.
+TEST(ListHighlight, ATableClickedIsReadUnderTheBusyPointerInSelectAndOrganiseEvents) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    KeysFolder keys(r);
+    for (const KeysWindow& w : keys_windows(keys)) {
+        SCOPED_TRACE(w.window);
+        click_line_reading(w.open(), "A sound.zod.mdb");
+        keys.touch("A sound.zod.mdb");
+        keys.note_checks();
+        r.messages.clear();
+        click_line_reading(w.tables(), "Events");
+        EXPECT_TRUE(r.messages.empty()) << test::all_told(r.messages);
+        EXPECT_EQ(keys.checked, std::vector<std::string>{"A sound.zod.mdb"});
+        EXPECT_EQ(keys.busy, std::vector<bool>{true}) << "the busy pointer shows as the table is read";
+        w.leave();
     }
 }
 
@@ -931,6 +1078,94 @@ TEST(ListHighlight, AKeyRightAfterADownOntoAFileThatDoesNotOpenGoesNoFurtherThan
     settle();
     EXPECT_NE(QApplication::focusWidget(), files);
     press(select.button("cancel"));
+}
+
+
+// The file name as SELECTED DATABASE shows it: in capitals, without ".zod.mdb".
+QString label_of(const std::string& file) {
+    return QString::fromStdString(file.substr(0, file.size() - 8)).toUpper();
+}
+
+// SELECT, a file clicked, and at once after Up or Down the close box, which SELECT refuses: the
+// window stays and chooses the line the key highlighted, as the keys resting choose it, so the
+// line highlighted is the file SELECTED DATABASE names, whose tables are listed, and that DELETE
+// SELECTED DATABASE asks of. D sound.zod.mdb, which no check has found sound, is checked under
+// the busy pointer and chosen, and the refusal of the close told; the damaged file is refused in
+// its one message, the close going no further, and the highlight is back on the file clicked.
+// (The close let the key's line go unchosen while the list kept it highlighted: the buttons
+// acted on the file clicked before, and the question named it.)
+TEST(ListHighlight, SelectsCloseBoxRightAfterAKeyLeavesTheLineHighlightedTheFileActedOn) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    KeysFolder keys(r);
+    EventsDatabaseWindow& select = keys.open_select();
+    QListWidget* files = select.chooser().file_list();
+    const struct {
+        const char* clicked;
+        Qt::Key key;
+        const char* passed;  // the file the key highlights
+        const char* chosen;  // the file chosen after the close box
+        std::string told;    // the one message's first words
+    } cases[] = {
+        {"E sound.zod.mdb", Qt::Key_Up, "D sound.zod.mdb", "D sound.zod.mdb", "You can't close windows in VELMORAK"},
+        {"A sound.zod.mdb", Qt::Key_Down, "B damaged.zod.mdb", "A sound.zod.mdb",
+         "Error opening database\n\nThe database file '" + keys.folder + "B damaged.zod.mdb' is damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.passed);
+        click_line_reading(files, c.clicked);
+        keys.touch(c.passed);
+        files->setFocus();
+        keys.note_checks();
+        r.messages.clear();
+        QTest::keyClick(files, c.key);
+        ASSERT_EQ(highlighted(files), c.passed);
+        EXPECT_FALSE(RunningEventTools::close_box(select));
+        settle();
+        EXPECT_TRUE(select.isVisible());
+        EXPECT_FALSE(test::a_key_choice_waits());
+        ASSERT_EQ(r.messages.shown().size(), 1u) << test::all_told(r.messages);
+        EXPECT_TRUE(r.messages.last().text.starts_with(c.told)) << r.messages.last().text;
+        EXPECT_EQ(keys.checked, std::vector<std::string>{c.passed});
+        EXPECT_EQ(keys.busy, std::vector<bool>{true}) << "the busy pointer shows as the file is checked";
+        EXPECT_EQ(highlighted(files), c.chosen);
+        EXPECT_EQ(select.chooser().chosen_file(), c.chosen);
+        EXPECT_EQ(select.sel_file()->text(), label_of(c.chosen));
+        ASSERT_EQ(select.table_list()->count(), 1);
+        delete_database_by_keys(r, select);
+        ASSERT_FALSE(r.messages.empty());
+        EXPECT_EQ(r.messages.shown().front().text,
+                  "Are you sure you want to delete the selected database?\n\nIt is the events database " +
+                      keys.folder + c.chosen + ".");
+        EXPECT_TRUE(fs::exists(keys.folder + c.chosen)) << "its table keeps it";
+    }
+    press(select.button("cancel"));
+}
+
+// A damaged file reached by Down (let rest) or by a click, in SELECT and in ORGANISE EVENTS, is
+// told in one message: "Error opening database", then the damage, naming the file. (SELECT gave
+// two: the damage, and then "Error opening database" alone.)
+TEST(ListHighlight, ADamagedFileReachedByAKeyOrAClickIsToldInOneMessageInSelectAndOrganiseEvents) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    KeysFolder keys(r);
+    const std::string damage = "Error opening database\n\nThe database file '" + keys.folder +
+                               "B damaged.zod.mdb' is damaged";
+    for (const KeysWindow& w : keys_windows(keys)) for (const bool by_key : {true, false}) {
+        SCOPED_TRACE(std::string(w.window) + (by_key ? ", Down" : ", a click"));
+        QListWidget* files = w.open();
+        click_line_reading(files, "A sound.zod.mdb");
+        r.messages.clear();
+        if (by_key) {
+            files->setFocus();
+            key_at_rest(files, Qt::Key_Down);
+        } else {
+            click_line_reading(files, "B damaged.zod.mdb");
+        }
+        ASSERT_EQ(r.messages.shown().size(), 1u) << test::all_told(r.messages);
+        EXPECT_TRUE(r.messages.last().text.starts_with(damage)) << r.messages.last().text;
+        w.leave();
+    }
 }
 
 }  // namespace

@@ -43,8 +43,9 @@ struct RunningEventTools : ShellInDataFolder {
     static bool close_box(QWidget& window) {
         QCloseEvent event;
         QSpontaneKeyEvent::setSpontaneous(&event);
-        // Delivered as the window system delivers it (sendEvent would mark it as the program's).
-        static_cast<QObject*>(&window)->event(&event);
+        // Delivered as the window system delivers it, through the application, whose filters
+        // see it before the window does (sendEvent would mark it as the program's).
+        QApplication::instance()->notify(&window, &event);
         return event.isAccepted();
     }
     std::vector<std::filesystem::path> backup_folders() const {

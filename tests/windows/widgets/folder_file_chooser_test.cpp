@@ -156,7 +156,14 @@ struct SqueezedChooser {
     std::unique_ptr<QSignalSpy> loaded;
 };
 
+// A folder made in the folder the tree shows, with a name wider than the tree's column, widens
+// the column to show it whole once the tree has read the folder. The tree shows the folders
+// above the one it shows, the temporary folder among them, where a folder of another program or
+// test with a longer name would make the column wide enough before: the test runs over a
+// temporary folder of its own where the system gives it one.
 TEST(FolderFileChooser, AFolderMadeInTheFolderShownIsWholeInTheTreeOnceTheTreeHasReadIt) {
+    if (test::enter_own_mounts().empty())
+        ::mount("tmpfs", std::filesystem::temp_directory_path().c_str(), "tmpfs", 0, "size=64m");
     test::test_application();
     const std::filesystem::path folder = test::scratch_folder("velmorak_chooser_", "made") / "Örebro";
     std::filesystem::create_directories(folder / "Old");
