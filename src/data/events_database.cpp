@@ -425,14 +425,22 @@ bool holds_no_more_than(const std::filesystem::path& candidate, const std::files
     });
 }
 
-// What a make of a new events database leaves under its working name: "" where the file at
-// `path` holds nothing yet, or a database holding no more than a make writes (holds_no_more_than:
-// the layer's own tables, the start's table "Events" with its indexes, no event), as its next
-// opening would give it (an unfinished save of its journal undone); else what it is instead.
-// Judged on a copy in a scratch folder, beside a new database made there: the file and its
-// journal are left as they are, and what cannot be judged so is no make's.
+// What a make of a new events database leaves under its working name: "" where no process
+// holds the file at `path` open to write (the system says so) and it holds nothing yet, or a
+// database holding no more than a make writes (holds_no_more_than: the layer's own tables, the
+// start's table "Events" with its indexes, no event), as its next opening would give it (an
+// unfinished save of its journal undone); else what it is instead. Judged on a copy in a
+// scratch folder, beside a new database made there: the file and its journal are left as they
+// are, and what cannot be judged so is no make's.
 std::string left_by_a_make(const std::filesystem::path& path) {
     namespace fs = std::filesystem;
+    // Another program writing under that name (a sqlite3 shell given it) is no make that ended:
+    // what it writes is its own, however little it holds yet.
+    switch (db::open_to_write_anywhere(path.string())) {
+    case db::OpenToWrite::yes: return "a file another program holds open to write";
+    case db::OpenToWrite::unknown: return "a file of which the system does not tell whether another program writes it";
+    case db::OpenToWrite::no: break;
+    }
     const std::string other = "a file that holds more than a new events database";
     std::error_code ec;
     const fs::path journal = path.string() + "-journal";
@@ -464,10 +472,11 @@ std::string left_by_a_make(const std::filesystem::path& path) {
 }
 
 // Removes what makings of new events databases in `folder` by processes that ended part-way
-// (killed) left: a file under the working name of a process no longer running that holds what
-// a make writes there (left_by_a_make), with its journal; anything else of such a name is the
-// user's. Only under the folder's lock, held by this process, so that no other process of the
-// program is making one there.
+// (killed) left: a file under the working name of a process no longer running that no process
+// holds open to write and that holds what a make writes there (left_by_a_make), with its
+// journal; anything else of such a name is the user's, or another program's it is writing.
+// Only under the folder's lock, held by this process, so that no other process of the program
+// is making one there.
 void remove_leftover_makings(const std::filesystem::path& folder) {
     const std::string mark = std::string(kEventsFileEnding) + std::string(kMakingMark);
     const auto pid_in = [&](std::string_view name) {

@@ -737,5 +737,34 @@ TEST(StartUpFiles, TheStartMakingTheDefaultDatabaseRemovesOnlyWhatAKilledMakeLef
     for (const auto& [name, bytes] : makes) EXPECT_FALSE(fs::exists(data / name)) << name << " left";
 }
 
+// The start that makes the default events database beside a file under a make's working name
+// of a process that has ended, still empty, that another program (a sqlite3 shell given that
+// name, here a child) holds open to write: that program is writing it, so the start keeps it
+// (it was removed, and the other program's rows lost at its commit), and makes and opens the
+// default database without a word. Once that program has let it go, the next make removes it.
+TEST(StartUpFiles, TheStartMakingTheDefaultDatabaseKeepsAWorkingFileAnotherProgramHoldsOpenToWrite) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    test::TestDataFolder folder("velmorak_making_held_");
+    const fs::path data = folder.path(), file = data / "Velmorak.zod.mdb";
+    ASSERT_TRUE(start_program_in(data).main_window_shown);
+    ASSERT_TRUE(fs::remove(file));
+    const fs::path working = data / ("Mine.zod.mdb.making-" + std::to_string(an_ended_process()));
+    std::ofstream(working, std::ios::binary).close();
+    auto writer = std::make_unique<test::OtherProcess>([&] {
+        if (::open(working.c_str(), O_RDWR | O_CLOEXEC) < 0) throw std::runtime_error("not opened");
+    });
+    const test::ProgramStart start = start_program_in(data);
+    std::string all;
+    for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+    EXPECT_TRUE(start.main_window_shown) << all;
+    EXPECT_TRUE(start.texts.empty()) << all;
+    EXPECT_EQ(test::integrity_of(file.string()), "ok");
+    EXPECT_TRUE(fs::exists(working)) << "the file another program is writing was removed";
+    writer.reset();
+    ASSERT_TRUE(fs::remove(file));
+    EXPECT_TRUE(start_program_in(data).main_window_shown);
+    EXPECT_FALSE(fs::exists(working)) << "left once nothing writes it";
+}
+
 }  // namespace
 }  // namespace velmorak
