@@ -97,7 +97,17 @@ std::string why_not_opened(const std::string& file, const RuntimeError& error) {
 struct NotOpened {
     std::string text;
     std::string advice;
+    // The file is of no use at all (damage, another program's lock, a copy written over it):
+    // the start has let go of it, and tells nothing more of it.
+    bool file_let_go = false;
 };
+
+// How the file at `path` is empty or cut short as it stands ("it is empty", "it is cut short:
+// ..."), "" where it is whole or cannot be read.
+std::string emptied_or_cut_short(const std::string& path) {
+    const std::string cut = upgrade::size_fault(path);
+    return cut.starts_with("it cannot be read") ? std::string() : cut;
+}
 
 // What shows that another program is writing a copy over the file at `path` (a shell's `>`,
 // `cp`): it is empty or cut short as it stands ("it is empty", "it is cut short: ..."), and a
@@ -105,20 +115,35 @@ struct NotOpened {
 // only where this process holds no connection on the file (the question drops this process's
 // locks on it, and its own connection holds it open to write).
 std::string being_written_over(const std::string& path) {
-    const std::string cut = upgrade::size_fault(path);
-    if (cut.empty() || cut.starts_with("it cannot be read")) return {};
+    const std::string cut = emptied_or_cut_short(path);
+    if (cut.empty()) return {};
     return db::open_to_write_anywhere(path) == db::OpenToWrite::yes ? cut : std::string();
 }
 
+// What the start tells of the events database at `path` that another program is writing a
+// copy over (being_written_over: `written_over`), paused part-way: no damage, and no backup to
+// put back.
+NotOpened being_written_over_told(const std::string& path, const std::string& written_over) {
+    NotOpened told;
+    told.text = "The events database " + path + " cannot be opened: another program is writing it (a program holds "
+                "it open to write, and " + written_over + ").\n\nNothing was written to it: it is left as it is. Try "
+                "again once the other program has finished.";
+    return told;
+}
+
 // What the start tells of the file at `path` that does not open for what SQLite reads beside
-// it: a write-ahead log (where the file is in that mode) or a rollback journal the user may not
-// read (another user's, a killed `sudo sqlite3`'s), named as what it is to the database, never
-// the database as damaged nor its folder. Empty text where nothing beside it is so.
+// it: a write-ahead log or the log's index (where the file is in that mode) or a rollback
+// journal the user may not read (another user's, a killed `sudo sqlite3`'s), named as what it
+// is to the database, never the database as damaged nor its folder. Empty text where nothing
+// beside it is so.
 NotOpened unreadable_beside(const std::string& path) {
     const std::string at = db::detail::path_links_resolved(path);
     NotOpened told;
     try {
-        if (db::in_write_ahead_mode(path)) db::raise_if_unreadable(at + "-wal", "write-ahead log");
+        if (db::in_write_ahead_mode(path)) {
+            db::raise_if_unreadable(at + "-wal", "write-ahead log");
+            db::raise_if_unreadable(at + "-shm", "write-ahead log's index");
+        }
         db::raise_if_unreadable(at + "-journal", "rollback journal");
     } catch (const db::UnreadableBeside& beside) {
         told.text = "The events database " + path + " cannot be opened: its " + beside.kind() + " " + beside.path() +
@@ -155,13 +180,8 @@ NotOpened not_opened(const std::string& file, const RuntimeError& error) {
     std::string why = why_not_opened(file, error);
     if (why.empty()) {
         if (told = unreadable_beside(*found); !told.text.empty()) return told;
-        if (const std::string written_over = being_written_over(*found); !written_over.empty()) {
-            // A copy under way, paused: no damage, and no backup to put back.
-            told.text = "The events database " + *found + " cannot be opened: another program is writing it (a "
-                        "program holds it open to write, and " + written_over + ").\n\nNothing was written to it: "
-                        "it is left as it is. Try again once the other program has finished.";
-            return told;
-        }
+        if (const std::string written_over = being_written_over(*found); !written_over.empty())
+            return being_written_over_told(*found, written_over);
         // Damaged, cut short, not a database: never written over.
         why = "it is damaged or is not a database (error " + std::to_string(error.number()) + ": " +
               without_closing_stop(error.description()) + ")";
@@ -937,20 +957,37 @@ void EventStore::open_at_start(std::string& told_at_start) {
                                       bool or_made, const std::exception& error) {
         if (keeps_the_file_from_use(error)) {
             let_go();
-            return not_opened(file, dynamic_cast<const RuntimeError&>(error));
+            NotOpened told = not_opened(file, dynamic_cast<const RuntimeError&>(error));
+            told.file_let_go = true;
+            return told;
         }
         std::string why = without_closing_stop(error.what());
+        bool gone = false;
         try {
             // Gone from the file (nothing else of its name there).
             db::Database* database = location_.events_database.get();
-            if (!or_made && database && !database->has_table(table) && database->other_object_named(table).empty())
-                why = "it is not there any more";
+            gone = !or_made && database && !database->has_table(table) && database->other_object_named(table).empty();
         } catch (const RuntimeError&) {
             // Said by the error itself.
         }
         NotOpened told;
+        if (gone && !emptied_or_cut_short(file).empty()) {
+            // Emptied or cut short since it was opened: SQLite read what another program
+            // writing a copy over the file (a shell's `>`) had left of it so far. The file is no
+            // more of use, and whether a program holds it open to write is asked with the
+            // connection let go.
+            let_go();
+            if (const std::string written_over = being_written_over(file); !written_over.empty()) {
+                told = being_written_over_told(file, written_over);
+                told.file_let_go = true;
+                return told;
+            }
+            told.file_let_go = true;
+        }
+        if (gone) why = "it is not there any more";
         told.text = "The events table \"" + table + "\" of the events database " + file + in_use + " cannot be " +
-                    (or_made ? "opened or made" : "opened") + ": " + why + ".";
+                    (or_made ? "opened or made" : "opened") + ": " + why + "." +
+                    (told.file_let_go ? left_as_it_is(error) : std::string());
         told.advice = table_advice(location_.events_database.get(), table, error);
         return told;
     };
@@ -994,7 +1031,7 @@ void EventStore::open_at_start(std::string& told_at_start) {
             throw;
         } catch (const std::exception& error) {
             NotOpened events_not_opened = table_not_opened(default_file, std::string(kDefaultEventsTable), "", true, error);
-            if (!keeps_the_file_from_use(error)) events_not_opened.text += left_as_it_is(error);
+            if (!events_not_opened.file_let_go) events_not_opened.text += left_as_it_is(error);
             tell(together(events_not_opened.text) + starts_without(events_not_opened));
             go_on_without_events_database();
             return;
@@ -1064,7 +1101,7 @@ void EventStore::open_at_start(std::string& told_at_start) {
     } catch (const std::exception& error) {
         const std::string table = remembered_table ? *remembered_table : std::string(kDefaultEventsTable);
         told = table_not_opened(file, table, remembered_table ? last_time : "", !remembered_table, error);
-        const bool file_unusable = keeps_the_file_from_use(error);
+        const bool file_unusable = told.file_let_go;
         // The table "Events" of that database in the remembered one's place, unless that is
         // the table that cannot be opened or the file itself cannot be used.
         if (!file_unusable && remembered_table && !db::same_table_name(*remembered_table, kDefaultEventsTable)) {

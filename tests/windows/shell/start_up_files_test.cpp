@@ -624,12 +624,78 @@ TEST(StartUpFiles, AnEventsFileAnotherProgramIsWritingOverIsToldAsBeingWrittenNo
     }
 }
 
+// The events file cut to half its size, another user's, of which the system does not tell a
+// start without file privileges whether a program holds it open to write (a lease needs the
+// file's owner): nothing shows another program is writing it, so the start tells it as
+// damaged, as any cut file, never as being written, and leaves it as it is.
+TEST(StartUpFiles, ACutEventsFileTheSystemDoesNotTellOfIsToldAsDamagedNotAsBeingWritten) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    test::TestDataFolder folder("velmorak_events_cut_untold_");
+    const fs::path data = folder.path(), file = data / "Velmorak.zod.mdb";
+    ASSERT_TRUE(start_program_in(data).main_window_shown);
+    ASSERT_EQ(events_added_by_another_program(file, 300), "");
+    fs::resize_file(file, fs::file_size(file) / 2);
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    const std::string before = bytes_of(file);
+    test::ProbeActs acts;
+    acts.without_file_privileges = true;
+    const test::ProgramStart start = start_program_in(data, std::chrono::seconds(60), acts);
+    std::string all;
+    for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+    EXPECT_TRUE(start.main_window_shown) << all;
+    ASSERT_EQ(start.texts.size(), 1u) << all;
+    const std::string& said = start.texts[0];
+    for (const std::string& phrase : {"The events database " + file.string() + " cannot be opened: it is damaged",
+                                      std::string("VELMORAK starts without an events database")})
+        EXPECT_NE(said.find(phrase), std::string::npos) << phrase << "\n in: " << said;
+    for (const char* untrue : {"being written", "is writing it", "open to write", "Run-time error"})
+        EXPECT_EQ(said.find(untrue), std::string::npos) << untrue << "\n in: " << said;
+    EXPECT_TRUE(bytes_of(file) == before) << "left as it is";
+}
+
+// The events file emptied just after the start checked it, by another program that holds it
+// open to write, as a shell's `>` does before it writes the file anew: SQLite then reads an
+// empty file, without the table "Events". The start tells the file as being written, as it
+// tells a file it finds so as it opens it, never the table as gone with what is named above
+// to see to; leaves it as it is, and goes on to the main window without an events database.
+TEST(StartUpFiles, AnEventsFileEmptiedJustAfterTheCheckByAProgramWritingItIsToldAsBeingWritten) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    test::TestDataFolder folder("velmorak_events_emptied_");
+    const fs::path data = folder.path(), file = data / "Velmorak.zod.mdb";
+    ASSERT_TRUE(start_program_in(data).main_window_shown);
+    ASSERT_EQ(events_added_by_another_program(file, 300), "");
+    fs::remove(data / "checked_files.txt");  // the next start checks the file whole
+    test::OtherProcess writer([&] {
+        if (::open(file.c_str(), O_WRONLY | O_CLOEXEC) < 0) throw std::runtime_error("not opened");
+    });
+    test::ProbeActs acts;
+    acts.cut_short_once_checked = file.filename().string();
+    acts.cut_to = 0;
+    const test::ProgramStart start = start_program_in(data, std::chrono::seconds(60), acts);
+    ASSERT_EQ(start.cut_short, file.filename().string()) << "the probe did not empty the file";
+    std::string all;
+    for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+    EXPECT_TRUE(start.main_window_shown) << all;
+    ASSERT_EQ(start.texts.size(), 1u) << all;
+    const std::string& said = start.texts[0];
+    for (const std::string& phrase :
+         {"The events database " + file.string() + " cannot be opened: another program is writing it",
+          std::string("it is empty"), std::string("Try again once the other program has finished."),
+          std::string("VELMORAK starts without an events database")})
+        EXPECT_NE(said.find(phrase), std::string::npos) << phrase << "\n in: " << said;
+    for (const char* untrue : {"not there any more", "see to what is named above", "damaged", "Run-time error"})
+        EXPECT_EQ(said.find(untrue), std::string::npos) << untrue << "\n in: " << said;
+    EXPECT_EQ(fs::file_size(file), 0u) << "left as it is";
+}
+
 // Another user's program killed as it wrote the events file (a `sudo sqlite3` ended part-way)
-// left its rollback journal or its write-ahead log beside it, which only that user may read
-// (another owner, mode 0600). A start by the user, who may read the file but not that journal
-// or log, names that file and what it is to the database, never the database as damaged nor
-// its folder as one that may not be written; both are left byte for byte, and the start goes
-// on to the main window without an events database.
+// left its rollback journal, or its write-ahead log and the log's index, beside it, one of
+// which only that user may read (another owner, mode 0600). A start by the user, who may read
+// the file but not that journal, log or index, names that file and what it is to the
+// database, never the database as damaged (with a backup to put back, which would lose the
+// commits in the log) nor its folder as one that may not be written; both are left byte for
+// byte, and the start goes on to the main window without an events database.
 TEST(StartUpFiles, AnEventsFileWhoseJournalOrLogAloneMayNotBeReadIsToldNamingThatFile) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
     constexpr uid_t kAnotherUser = 65534;
@@ -647,6 +713,11 @@ TEST(StartUpFiles, AnEventsFileWhoseJournalOrLogAloneMayNotBeReadIsToldNamingTha
          [](const fs::path& file) {
              return test::write_ahead_writes_by_another_program(file.string(), "UPDATE Events SET F_Firstname = 'Cy'",
                                                                 "UPDATE Events SET F_Firstname = 'Di'");
+         }},
+        {"write-ahead log's index", "-shm",
+         [](const fs::path& file) {
+             return test::write_ahead_writes_by_another_program(file.string(), "UPDATE Events SET F_Firstname = 'Ed'",
+                                                                "UPDATE Events SET F_Firstname = 'Fi'");
          }},
     };
     for (const Case& c : cases) {
