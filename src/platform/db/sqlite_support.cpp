@@ -187,8 +187,10 @@ std::string read_bytes(const std::string& path, std::uint64_t offset, std::size_
     struct stat st {};
     std::string bytes;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        bytes.resize(count);
-        const ssize_t n = ::pread(fd, bytes.data(), count, static_cast<off_t>(offset));
+        // As much as the file holds as it is looked at, up to `count`.
+        const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+        bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(count, size > offset ? size - offset : 0)));
+        const ssize_t n = ::pread(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
         bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     }
     ::close(fd);

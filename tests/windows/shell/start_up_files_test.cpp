@@ -41,6 +41,13 @@ std::string bytes_of(const fs::path& file) {
 
 bool is_named_pipe(const fs::path& path) { return fs::is_fifo(fs::symlink_status(path)); }
 
+// Every message a start showed, with its title, for a failure's words.
+std::string all_told(const test::ProgramStart& start) {
+    std::string all;
+    for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+    return all;
+}
+
 // The folders of a data folder.
 std::vector<fs::path> folders_of(const fs::path& data) {
     std::vector<fs::path> found;
@@ -203,8 +210,7 @@ TEST(StartUpFiles, AReferenceFileCutShortJustAfterTheStartCheckedItIsToldAsDamag
         const test::ProgramStart start = start_program_in(data, std::chrono::seconds(60), acts);
         EXPECT_TRUE(start.ended_in_time);
         EXPECT_EQ(start.cut_short, c.file) << "the probe did not cut the file short";
-        std::string all;
-        for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+        const std::string all = all_told(start);
         EXPECT_EQ(all.find("Run-time error"), std::string::npos) << all;
         EXPECT_EQ(start.texts.size(), 1u) << all;
         if (start.texts.size() != 1u) continue;
@@ -264,8 +270,7 @@ TEST(StartUpFiles, TheStarFileCutShortJustAfterTheStartCheckedItIsToldInItsDamag
         const test::ProgramStart start = start_program_in(data, std::chrono::seconds(60), acts);
         EXPECT_TRUE(start.ended_in_time);
         ASSERT_EQ(start.cut_short, "stars.mdb") << "the probe did not cut the file short";
-        std::string all;
-        for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+        const std::string all = all_told(start);
         EXPECT_EQ(all.find("Run-time error"), std::string::npos) << all;
         EXPECT_FALSE(start.main_window_shown) << all;
         EXPECT_EQ(start.texts.size(), 1u) << all;
@@ -300,8 +305,7 @@ TEST(StartUpFiles, TheEventsFileCutShortJustAfterTheStartCheckedItIsToldAndTheSt
     const test::ProgramStart start = start_program_in(data, std::chrono::seconds(60), acts);
     EXPECT_TRUE(start.ended_in_time);
     ASSERT_EQ(start.cut_short, file.filename().string()) << "the probe did not cut the file short";
-    std::string all;
-    for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+    const std::string all = all_told(start);
     EXPECT_EQ(all.find("Run-time error"), std::string::npos) << all;
     EXPECT_TRUE(start.main_window_shown) << all;
     ASSERT_EQ(start.texts.size(), 1u) << all;
@@ -488,8 +492,7 @@ TEST(StartUpFiles, AKeyClashAnotherProgramWroteInTheRememberedTableIsToldAndTheS
         for (int run = 1; run <= 2; ++run) {
             SCOPED_TRACE("start " + std::to_string(run));
             const test::ProgramStart start = start_program_in(data);
-            std::string all;
-            for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+            const std::string all = all_told(start);
             EXPECT_TRUE(start.ended_in_time);
             EXPECT_TRUE(start.main_window_shown) << all;
             EXPECT_EQ(all.find("Run-time error"), std::string::npos) << all;
@@ -526,8 +529,7 @@ TEST(StartUpFiles, AViewNamedEventsInTheDefaultFileIsNamedAsAViewAtAFirstStart) 
     ASSERT_EQ(test::sql_as_another_program(file, "CREATE TABLE Notes (Note TEXT); CREATE VIEW Events AS SELECT * FROM Notes"), "");
     const std::string before = bytes_of(file);
     const test::ProgramStart start = start_program_in(folder.path());
-    std::string all;
-    for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+    const std::string all = all_told(start);
     EXPECT_TRUE(start.ended_in_time);
     EXPECT_TRUE(start.main_window_shown) << all;
     ASSERT_EQ(start.texts.size(), 1u) << all;
@@ -598,8 +600,7 @@ TEST(StartUpFiles, AnEventsFileAnotherProgramIsWritingOverIsToldAsBeingWrittenNo
                 if (::write(fd, rest.data(), rest.size()) == static_cast<ssize_t>(rest.size())) ::close(fd);
             });
         const test::ProgramStart start = start_program_in(data);
-        std::string all;
-        for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+        const std::string all = all_told(start);
         EXPECT_TRUE(start.main_window_shown) << all;
         ASSERT_EQ(start.texts.size(), 1u) << all;
         const std::string& said = start.texts[0];
@@ -641,8 +642,7 @@ TEST(StartUpFiles, ACutEventsFileTheSystemDoesNotTellOfIsToldAsDamagedNotAsBeing
     test::ProbeActs acts;
     acts.without_file_privileges = true;
     const test::ProgramStart start = start_program_in(data, std::chrono::seconds(60), acts);
-    std::string all;
-    for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+    const std::string all = all_told(start);
     EXPECT_TRUE(start.main_window_shown) << all;
     ASSERT_EQ(start.texts.size(), 1u) << all;
     const std::string& said = start.texts[0];
@@ -674,8 +674,7 @@ TEST(StartUpFiles, AnEventsFileEmptiedJustAfterTheCheckByAProgramWritingItIsTold
     acts.cut_to = 0;
     const test::ProgramStart start = start_program_in(data, std::chrono::seconds(60), acts);
     ASSERT_EQ(start.cut_short, file.filename().string()) << "the probe did not empty the file";
-    std::string all;
-    for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+    const std::string all = all_told(start);
     EXPECT_TRUE(start.main_window_shown) << all;
     ASSERT_EQ(start.texts.size(), 1u) << all;
     const std::string& said = start.texts[0];
@@ -736,8 +735,7 @@ TEST(StartUpFiles, AnEventsFileWhoseJournalOrLogAloneMayNotBeReadIsToldNamingTha
         test::ProbeActs acts;
         acts.without_file_privileges = true;
         const test::ProgramStart start = start_program_in(data, std::chrono::seconds(60), acts);
-        std::string all;
-        for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+        const std::string all = all_told(start);
         EXPECT_TRUE(start.main_window_shown) << all;
         ASSERT_EQ(start.texts.size(), 1u) << all;
         const std::string& said = start.texts[0];
@@ -766,8 +764,9 @@ pid_t an_ended_process() {
 // (".making-" and the process id as the program writes it), a process that no longer runs,
 // and what a make writes there (nothing yet, or the new database with its table and no event).
 // Anything else under such names stays byte for byte: events databases of the user's under the
-// name of a process that has ended or of 0, and what a make writes under a process id of 0, of
-// an ended process written with a leading zero, or of a process still running.
+// name of a process that has ended or of 0, what a make writes under a process id of 0, of an
+// ended process written with a leading zero, or of a process still running, and what a make
+// writes with an event in a write-ahead log beside it.
 TEST(StartUpFiles, TheStartMakingTheDefaultDatabaseRemovesOnlyWhatAKilledMakeLeft) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
     test::TestDataFolder folder("velmorak_makings_");
@@ -796,16 +795,28 @@ TEST(StartUpFiles, TheStartMakingTheDefaultDatabaseRemovesOnlyWhatAKilledMakeLef
     };
     for (const auto& [name, bytes] : users) std::ofstream(data / name, std::ios::binary) << *bytes;
     for (const auto& [name, bytes] : makes) std::ofstream(data / name, std::ios::binary) << *bytes;
+    // What a make writes, and an event in its write-ahead log beside it, which a program that
+    // switched it to that mode left when it was killed: the file's bytes alone hold no event.
+    const fs::path logged = data / ("Velmorak.zod.mdb.making-" + std::to_string(an_ended_process()));
+    std::ofstream(logged, std::ios::binary) << made;
+    test::write_ahead_writes_by_another_program(
+        logged.string(),
+        "INSERT INTO Events (F_Surname, F_Firstname, F_Event, F_Version) VALUES ('Logged', 'Ann', 'Birth', '1')",
+        "SELECT 1")
+        ->kill();
+    const std::string logged_bytes = bytes_of(logged), log_bytes = bytes_of(logged.string() + "-wal");
+    ASSERT_FALSE(log_bytes.empty());
 
     const test::ProgramStart start = start_program_in(data);
-    std::string all;
-    for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+    const std::string all = all_told(start);
     EXPECT_TRUE(start.main_window_shown) << all;
     EXPECT_TRUE(start.texts.empty()) << all;
     EXPECT_EQ(test::integrity_of(file.string()), "ok");
     for (const auto& [name, bytes] : users)
         EXPECT_TRUE(fs::exists(data / name) && bytes_of(data / name) == *bytes) << name << " not kept byte for byte";
     for (const auto& [name, bytes] : makes) EXPECT_FALSE(fs::exists(data / name)) << name << " left";
+    EXPECT_TRUE(bytes_of(logged) == logged_bytes && bytes_of(logged.string() + "-wal") == log_bytes)
+        << "a file whose event lies in its write-ahead log not kept byte for byte";
 }
 
 // The start that makes the default events database beside a file under a make's working name
@@ -825,8 +836,7 @@ TEST(StartUpFiles, TheStartMakingTheDefaultDatabaseKeepsAWorkingFileAnotherProgr
         if (::open(working.c_str(), O_RDWR | O_CLOEXEC) < 0) throw std::runtime_error("not opened");
     });
     const test::ProgramStart start = start_program_in(data);
-    std::string all;
-    for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+    const std::string all = all_told(start);
     EXPECT_TRUE(start.main_window_shown) << all;
     EXPECT_TRUE(start.texts.empty()) << all;
     EXPECT_EQ(test::integrity_of(file.string()), "ok");
