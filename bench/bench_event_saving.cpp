@@ -13,6 +13,7 @@
 #include "data/event_store.h"
 #include "data/event_transfer.h"
 #include "data/file_checks.h"
+#include "event_store_world.h"
 #include "new_process.h"
 
 #include <benchmark/benchmark.h>
@@ -56,9 +57,8 @@ void make_saving_folder(const fs::path& folder, int count) {
 }
 
 // The program's event store on a data folder, with the 500th event shown in the window.
-struct SavingWorld {
-    explicit SavingWorld(const fs::path& folder)
-        : store(location, slots, entry, options, hooks, messages, folder.string()) {
+struct SavingWorld : EventStoreWorld {
+    explicit SavingWorld(const fs::path& folder) : EventStoreWorld(folder) {
         store.open_events_database_at_start();
         location.events_recordset->move_first();
         for (int i = 0; i < 500; ++i) location.events_recordset->move_next();
@@ -73,14 +73,6 @@ struct SavingWorld {
     // ADD EVENT of the window's event under a new name, then DELETE EVENT of the event
     // added, answered Yes, as the entry window does them: false when either was refused.
     bool add_and_delete(int n);
-
-    EventsLocation location;
-    ChartSlots slots;
-    EntryWindowModel entry;
-    MemoryEventOptions options;
-    EventStoreHooks hooks;
-    RecordingMessages messages;
-    EventStore store;
 };
 
 // The writes callgrind counts (by these functions' names).

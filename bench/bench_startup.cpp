@@ -156,21 +156,6 @@ void kill_a_save_in(const fs::path& folder) {
     if (!WIFSIGNALED(status) || !fs::exists(file + "-journal")) throw std::runtime_error("the save was not killed");
 }
 
-// The instructions of a start in `folder` to the main window, under callgrind, in millions.
-double start_instructions(const fs::path& folder) {
-    const fs::path out = folder / "callgrind.out";
-    run_child("/usr/bin/valgrind",
-              {"--tool=callgrind", "--callgrind-out-file=" + out.string(),
-               program_beside("velmorak_startup_probe").string()},
-              folder, folder / "startup_callgrind.log", {{"QT_QPA_PLATFORM", "offscreen"}}, "shown", 20 * 60 * 1000);
-    std::ifstream in(out);
-    double instructions = 0;
-    for (std::string line; std::getline(in, line);)
-        if (line.starts_with("totals:")) instructions = std::stod(line.substr(7)) / 1e6;
-    fs::remove(out);
-    return instructions;
-}
-
 void BM_StartUpInstructions(benchmark::State& state) {
     if (!fs::exists("/usr/bin/valgrind")) return state.SkipWithError("valgrind is not installed");
     if (!have_data_files({"option.mdb", "place.mdb", "outer3.mdb", "asteroid.mdb", "stars.mdb"}))

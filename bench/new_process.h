@@ -157,6 +157,20 @@ inline double callgrind_millions(const std::filesystem::path& file) {
     throw std::runtime_error("callgrind wrote no count in " + file.string());
 }
 
+// The instructions of a start of the program in `folder` to the main window, counted under
+// callgrind, in millions: the program built with the start-up probe (bench/startup), beside
+// the benchmark, with the offscreen platform; its output goes to startup_callgrind.log there.
+inline double start_instructions(const std::filesystem::path& folder) {
+    const std::filesystem::path out = folder / "callgrind.out";
+    run_child("/usr/bin/valgrind",
+              {"--tool=callgrind", "--callgrind-out-file=" + out.string(),
+               program_beside("velmorak_startup_probe").string()},
+              folder, folder / "startup_callgrind.log", {{"QT_QPA_PLATFORM", "offscreen"}}, "shown", 20 * 60 * 1000);
+    const double instructions = callgrind_millions(out);
+    std::filesystem::remove(out);
+    return instructions;
+}
+
 // The instructions of callgrind's dump `number` in `dumps` (files "dump.N"), in millions.
 inline double callgrind_dump_millions(const std::filesystem::path& dumps, int number) {
     return callgrind_millions(dumps / ("dump." + std::to_string(number)));

@@ -108,7 +108,7 @@ std::optional<std::string> read_up_to(const fs::path& path, std::size_t limit) {
     Descriptor in{open_file_for_reading(path)};
     if (in.fd < 0) return std::nullopt;
     std::string text;
-    std::array<char, 1 << 16> buffer{};
+    std::array<char, 1 << 16> buffer;  // not cleared first: only what is read is taken
     while (text.size() < limit) {
         const ssize_t got = ::read(in.fd, buffer.data(), std::min(buffer.size(), limit - text.size()));
         if (got < 0 && errno == EINTR) continue;

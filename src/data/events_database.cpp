@@ -14,6 +14,7 @@
 #include "platform/db/disk_full.h"
 #include "platform/db/lock_holder.h"
 #include "platform/db/read_copy.h"
+#include "platform/db/schema_pages.h"
 #include "platform/db/sqlite_support.h"
 #include "platform/db/write_ahead_copy.h"
 #include "platform/runtime_error.h"
@@ -97,7 +98,17 @@ std::string why_not_opened(const std::string& file, const RuntimeError& error) {
 struct NotOpened {
     std::string text;
     std::string advice;
+    // The file is of no use at all (damage, another program's lock, a copy written over it):
+    // the start has let go of it, and tells nothing more of it.
+    bool file_let_go = false;
 };
+
+// How the file at `path` is empty or cut short as it stands ("it is empty", "it is cut short:
+// ..."), "" where it is whole or cannot be read.
+std::string emptied_or_cut_short(const std::string& path) {
+    const std::string cut = upgrade::size_fault(path);
+    return cut.starts_with("it cannot be read") ? std::string() : cut;
+}
 
 // What shows that another program is writing a copy over the file at `path` (a shell's `>`,
 // `cp`): it is empty or cut short as it stands ("it is empty", "it is cut short: ..."), and a
@@ -105,20 +116,35 @@ struct NotOpened {
 // only where this process holds no connection on the file (the question drops this process's
 // locks on it, and its own connection holds it open to write).
 std::string being_written_over(const std::string& path) {
-    const std::string cut = upgrade::size_fault(path);
-    if (cut.empty() || cut.starts_with("it cannot be read")) return {};
+    const std::string cut = emptied_or_cut_short(path);
+    if (cut.empty()) return {};
     return db::open_to_write_anywhere(path) == db::OpenToWrite::yes ? cut : std::string();
 }
 
+// What the start tells of the events database at `path` that another program is writing a
+// copy over (being_written_over: `written_over`), paused part-way: no damage, and no backup to
+// put back.
+NotOpened being_written_over_told(const std::string& path, const std::string& written_over) {
+    NotOpened told;
+    told.text = "The events database " + path + " cannot be opened: another program is writing it (a program holds "
+                "it open to write, and " + written_over + ").\n\nNothing was written to it: it is left as it is. Try "
+                "again once the other program has finished.";
+    return told;
+}
+
 // What the start tells of the file at `path` that does not open for what SQLite reads beside
-// it: a write-ahead log (where the file is in that mode) or a rollback journal the user may not
-// read (another user's, a killed `sudo sqlite3`'s), named as what it is to the database, never
-// the database as damaged nor its folder. Empty text where nothing beside it is so.
+// it: a write-ahead log or the log's index (where the file is in that mode) or a rollback
+// journal the user may not read (another user's, a killed `sudo sqlite3`'s), named as what it
+// is to the database, never the database as damaged nor its folder. Empty text where nothing
+// beside it is so.
 NotOpened unreadable_beside(const std::string& path) {
     const std::string at = db::detail::path_links_resolved(path);
     NotOpened told;
     try {
-        if (db::in_write_ahead_mode(path)) db::raise_if_unreadable(at + "-wal", "write-ahead log");
+        if (db::in_write_ahead_mode(path)) {
+            db::raise_if_unreadable(at + "-wal", "write-ahead log");
+            db::raise_if_unreadable(at + "-shm", "write-ahead log's index");
+        }
         db::raise_if_unreadable(at + "-journal", "rollback journal");
     } catch (const db::UnreadableBeside& beside) {
         told.text = "The events database " + path + " cannot be opened: its " + beside.kind() + " " + beside.path() +
@@ -155,13 +181,8 @@ NotOpened not_opened(const std::string& file, const RuntimeError& error) {
     std::string why = why_not_opened(file, error);
     if (why.empty()) {
         if (told = unreadable_beside(*found); !told.text.empty()) return told;
-        if (const std::string written_over = being_written_over(*found); !written_over.empty()) {
-            // A copy under way, paused: no damage, and no backup to put back.
-            told.text = "The events database " + *found + " cannot be opened: another program is writing it (a "
-                        "program holds it open to write, and " + written_over + ").\n\nNothing was written to it: "
-                        "it is left as it is. Try again once the other program has finished.";
-            return told;
-        }
+        if (const std::string written_over = being_written_over(*found); !written_over.empty())
+            return being_written_over_told(*found, written_over);
         // Damaged, cut short, not a database: never written over.
         why = "it is damaged or is not a database (error " + std::to_string(error.number()) + ": " +
               without_closing_stop(error.description()) + ")";
@@ -376,63 +397,95 @@ struct ScratchFolder {
 // one is no make's, and is not copied to be looked at.
 constexpr std::uintmax_t kLargestMake = 1u << 20;
 
-// Whether the database of `candidate` holds no more than the new events database of
-// `reference`: no table but the layer's own two, SQLite's and the event table "Events" of the
-// same fields, no event in it, no view, and no index or trigger but the layer's own (their
-// names and the layer's ids of tables are drawn at random, so are not compared).
-bool holds_no_more_than(const std::filesystem::path& candidate, const std::filesystem::path& reference) {
-    db::detail::OwnedHandle handle{db::detail::open_plain_handle(candidate.string(), SQLITE_OPEN_READONLY)};
-    if (!handle.db) return false;
-    // The first column of each row the statement gives, as a text; nullopt where it fails.
-    const auto rows = [&](const std::string& sql, const std::string& bound = {}) -> std::optional<std::vector<std::string>> {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(handle.db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) return std::nullopt;
-        if (!bound.empty()) sqlite3_bind_text(statement, 1, bound.c_str(), -1, SQLITE_TRANSIENT);
-        std::vector<std::string> found;
-        int rc;
-        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-            const unsigned char* text = sqlite3_column_text(statement, 0);
-            found.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
-        }
-        sqlite3_finalize(statement);
-        return rc == SQLITE_DONE ? std::optional(found) : std::nullopt;
+// The columns of the table `table` among a database's schema rows, as SQLite keeps the
+// table's definition: all of it after "CREATE TABLE" and the table's name; "" where there is no
+// such table, or it was defined otherwise.
+std::string table_columns(const std::vector<db::SchemaRow>& schema, const std::string& table) {
+    const std::string head = "CREATE TABLE " + db::detail::quote(table) + " ";
+    for (const db::SchemaRow& row : schema)
+        if (row.type == "table" && row.name == table)
+            return row.sql.starts_with(head) ? row.sql.substr(head.size()) : std::string();
+    return {};
+}
+
+// The pages of the database file at `path`, read whole where it is no larger than a make writes.
+db::SchemaPages pages_of(const std::filesystem::path& path) {
+    return db::SchemaPages(path.string(), kLargestMake);
+}
+
+// A new events database a make has just written (`file`, with its event table `table`), or
+// none: what the leftovers of other makes are judged against.
+struct NewDatabase {
+    std::filesystem::path file;
+    std::string table;
+};
+
+// The columns of the event table of a new events database (table_columns), read once a run:
+// from the new database a make has just written where there is one, else from one made for the
+// purpose in a scratch folder; "" where none can be read (asked again then). Every leftover of a
+// make is judged against the same.
+std::string new_event_table_columns(const NewDatabase& written) {
+    static std::string columns;
+    if (!columns.empty()) return columns;
+    const auto read_from = [](const std::filesystem::path& file, const std::string& table) {
+        if (const auto schema = pages_of(file).schema()) columns = table_columns(*schema, table);
     };
-    const auto none = [&](const std::string& sql, const std::string& bound = {}) {
-        const auto found = rows(sql, bound);
-        return found && found->size() == 1 && found->front() == "0";
-    };
+    if (!written.file.empty() && !written.table.empty()) read_from(written.file, written.table);
+    if (!columns.empty()) return columns;
+    const ScratchFolder scratch;
+    if (scratch.path.empty()) return {};
+    const std::filesystem::path reference = scratch.path / "new";
+    try {
+        write_new_events_database(reference, std::string(kDefaultEventsTable));
+    } catch (const std::exception&) {
+        return {};
+    }
+    read_from(reference, std::string(kDefaultEventsTable));
+    return columns;
+}
+
+// Whether the database file at `candidate` holds no more than a new events database: no table
+// but the layer's own two, SQLite's and the event table "Events" defined as a new one's
+// (new_event_table_columns) with no event in it, no view, and no index or trigger but the
+// layer's own (their names and the layer's ids of tables are drawn at random, so are not
+// compared). Read from its pages (db::SchemaPages): what cannot be read so is no make's.
+bool holds_no_more_than_a_new_database(const std::filesystem::path& candidate, const NewDatabase& written) {
+    const db::SchemaPages pages = pages_of(candidate);
+    const auto schema = pages.schema();
+    if (!schema) return false;
     const std::string events(kDefaultEventsTable);
-    // The event table with the fields of the new one's, and no event.
-    const auto an_empty_event_table = [&] {
-        const auto fields_of = [](const char* schema) {
-            return "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1, '" + std::string(schema) +
-                   "')";
-        };
-        return none("SELECT count(*) FROM main." + db::detail::quote(events)) &&
-               none("SELECT count(*) FROM (" + fields_of("main") + " EXCEPT " + fields_of("reference") + ")", events) &&
-               none("SELECT count(*) FROM (" + fields_of("reference") + " EXCEPT " + fields_of("main") + ")", events);
-    };
-    const auto objects = rows("SELECT type || ' ' || name FROM main.sqlite_master");
-    if (!objects || !rows("ATTACH DATABASE ?1 AS reference", reference.string())) return false;
-    return std::all_of(objects->begin(), objects->end(), [&](const std::string& object) {
-        const std::size_t blank = object.find(' ');
-        const std::string type = object.substr(0, blank), name = object.substr(blank + 1);
-        if (type == "index" || type == "trigger")
-            return db::detail::is_layer_name(name) || name.starts_with("sqlite_autoindex_");
-        if (type != "table") return false;
-        if (name == events) return an_empty_event_table();
-        return name == db::detail::kTablesMeta || name == db::detail::kIndexesMeta || name.starts_with("sqlite_");
+    return std::all_of(schema->begin(), schema->end(), [&](const db::SchemaRow& row) {
+        if (row.type == "index" || row.type == "trigger")
+            return db::detail::is_layer_name(row.name) || row.name.starts_with("sqlite_autoindex_");
+        if (row.type != "table") return false;
+        if (row.name == events) {
+            const std::string columns = table_columns(*schema, events);
+            return pages.table_is_empty(row.root) == true && !columns.empty() &&
+                   columns == new_event_table_columns(written);
+        }
+        return row.name == db::detail::kTablesMeta || row.name == db::detail::kIndexesMeta ||
+               row.name.starts_with("sqlite_");
     });
 }
 
-// What a make of a new events database leaves under its working name: "" where the file at
-// `path` holds nothing yet, or a database holding no more than a make writes (holds_no_more_than:
-// the layer's own tables, the start's table "Events" with its indexes, no event), as its next
-// opening would give it (an unfinished save of its journal undone); else what it is instead.
-// Judged on a copy in a scratch folder, beside a new database made there: the file and its
-// journal are left as they are, and what cannot be judged so is no make's.
-std::string left_by_a_make(const std::filesystem::path& path) {
+// What a make of a new events database leaves under its working name: "" where no process
+// holds the file at `path` open to write (the system says so) and it holds nothing yet, or a
+// database holding no more than a make writes (holds_no_more_than_a_new_database: the layer's
+// own tables, the start's table "Events" with its indexes, no event), as its next opening would
+// give it (an unfinished save of its journal undone); else what it is instead. A file with a
+// journal beside it is judged on a copy of both in a scratch folder, where SQLite undoes the
+// save; one without, from its bytes as they lie. The file and its journal are left as they
+// are, and what cannot be judged so is no make's. `written`: the new database the make has
+// written, if it has.
+std::string left_by_a_make(const std::filesystem::path& path, const NewDatabase& written = {}) {
     namespace fs = std::filesystem;
+    // Another program writing under that name (a sqlite3 shell given it) is no make that ended:
+    // what it writes is its own, however little it holds yet.
+    switch (db::open_to_write_anywhere(path.string())) {
+    case db::OpenToWrite::yes: return "a file another program holds open to write";
+    case db::OpenToWrite::unknown: return "a file of which the system does not tell whether another program writes it";
+    case db::OpenToWrite::no: break;
+    }
     const std::string other = "a file that holds more than a new events database";
     std::error_code ec;
     const fs::path journal = path.string() + "-journal";
@@ -442,40 +495,42 @@ std::string left_by_a_make(const std::filesystem::path& path) {
     if (size > kLargestMake || (has_journal && fs::file_size(journal, ec) > kLargestMake)) return other;
     if (size == 0 && !has_journal) return {};
     if (const std::string database = empty_or_a_database(path); !database.empty()) return database;
+    // A make writes its database in SQLite's rollback mode: one read through a write-ahead log
+    // (its header says so, or a log lies beside it) may hold what its bytes alone do not.
+    if (db::in_write_ahead_mode(path.string())) return other;
+    if (!has_journal) return holds_no_more_than_a_new_database(path, written) ? std::string() : other;
     const ScratchFolder scratch;
     if (scratch.path.empty()) return other;
-    const fs::path copy = scratch.path / "made", reference = scratch.path / "new";
+    const fs::path copy = scratch.path / "made";
     try {
         // Copied with its journal, whose unfinished save SQLite undoes in the copy as it reads it.
         db::copy_file_bytes(path, copy);
-        if (has_journal) {
-            db::copy_file_bytes(journal, copy.string() + "-journal");
-            const db::detail::OwnedHandle undone{db::detail::open_plain_handle(copy.string(), SQLITE_OPEN_READWRITE)};
-            if (!undone.db ||
-                sqlite3_exec(undone.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
-                return other;
-        }
+        db::copy_file_bytes(journal, copy.string() + "-journal");
+        const db::detail::OwnedHandle undone{db::detail::open_plain_handle(copy.string(), SQLITE_OPEN_READWRITE)};
+        if (!undone.db ||
+            sqlite3_exec(undone.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return other;
         if (fs::file_size(copy) == 0) return {};
-        write_new_events_database(reference, std::string(kDefaultEventsTable));
     } catch (const std::exception&) {
         return other;
     }
-    return holds_no_more_than(copy, reference) ? std::string() : other;
+    return holds_no_more_than_a_new_database(copy, written) ? std::string() : other;
 }
 
 // Removes what makings of new events databases in `folder` by processes that ended part-way
-// (killed) left: a file under the working name of a process no longer running that holds what
-// a make writes there (left_by_a_make), with its journal; anything else of such a name is the
-// user's. Only under the folder's lock, held by this process, so that no other process of the
-// program is making one there.
-void remove_leftover_makings(const std::filesystem::path& folder) {
+// (killed) left: a file under the working name of a process no longer running that no process
+// holds open to write and that holds what a make writes there (left_by_a_make, beside the new
+// database `written` where the make has written one), with its journal; anything else of such a
+// name is the user's, or another program's it is writing. Only under the folder's lock, held by
+// this process, so that no other process of the program is making one there.
+void remove_leftover_makings(const std::filesystem::path& folder, const NewDatabase& written) {
     const std::string mark = std::string(kEventsFileEnding) + std::string(kMakingMark);
     const auto pid_in = [&](std::string_view name) {
         const std::size_t at = name.rfind(mark);
         return at == std::string_view::npos ? std::string_view{} : name.substr(at + mark.size());
     };
     for (const std::filesystem::path& path : working_files_of_ended_processes(folder, pid_in))
-        clear_working_name(path, left_by_a_make);
+        clear_working_name(path, [&](const std::filesystem::path& file) { return left_by_a_make(file, written); });
 }
 
 // Gives the whole file at `working` its name `file` in the same folder, never in place of what
@@ -515,15 +570,17 @@ std::shared_ptr<db::Database> make_whole_events_database(const std::string& file
         folder = *found;
     }
     const std::filesystem::path named = folder / path.filename();
-    remove_leftover_makings(folder.empty() ? std::filesystem::path(".") : folder);
     const std::filesystem::path working = working_name_of(named);
-    if (const std::string in_the_way = clear_working_name(working, left_by_a_make); !in_the_way.empty())
+    const auto left_by_an_earlier_make = [](const std::filesystem::path& file) { return left_by_a_make(file); };
+    if (const std::string in_the_way = clear_working_name(working, left_by_an_earlier_make); !in_the_way.empty())
         throw RuntimeError(db::detail::database_exists, "\"" + working.filename().string() +
                                                             "\" is in the way: a new events database is made under "
                                                             "that name, and " + in_the_way + " of that name is there.");
     try {
         write_new_events_database(working, table);
         db::sync_to_disk(working);
+        // What killed makes left beside it is judged against what this one has written.
+        remove_leftover_makings(folder.empty() ? std::filesystem::path(".") : folder, {working, table});
         if (!give_its_name(working, named)) already_there();
     } catch (const db::detail::NoRoom& refused) {
         remove_working_copy(working);
@@ -934,20 +991,37 @@ void EventStore::open_at_start(std::string& told_at_start) {
                                       bool or_made, const std::exception& error) {
         if (keeps_the_file_from_use(error)) {
             let_go();
-            return not_opened(file, dynamic_cast<const RuntimeError&>(error));
+            NotOpened told = not_opened(file, dynamic_cast<const RuntimeError&>(error));
+            told.file_let_go = true;
+            return told;
         }
         std::string why = without_closing_stop(error.what());
+        bool gone = false;
         try {
             // Gone from the file (nothing else of its name there).
             db::Database* database = location_.events_database.get();
-            if (!or_made && database && !database->has_table(table) && database->other_object_named(table).empty())
-                why = "it is not there any more";
+            gone = !or_made && database && !database->has_table(table) && database->other_object_named(table).empty();
         } catch (const RuntimeError&) {
             // Said by the error itself.
         }
         NotOpened told;
+        if (gone && !emptied_or_cut_short(file).empty()) {
+            // Emptied or cut short since it was opened: SQLite read what another program
+            // writing a copy over the file (a shell's `>`) had left of it so far. The file is no
+            // more of use, and whether a program holds it open to write is asked with the
+            // connection let go.
+            let_go();
+            if (const std::string written_over = being_written_over(file); !written_over.empty()) {
+                told = being_written_over_told(file, written_over);
+                told.file_let_go = true;
+                return told;
+            }
+            told.file_let_go = true;
+        }
+        if (gone) why = "it is not there any more";
         told.text = "The events table \"" + table + "\" of the events database " + file + in_use + " cannot be " +
-                    (or_made ? "opened or made" : "opened") + ": " + why + ".";
+                    (or_made ? "opened or made" : "opened") + ": " + why + "." +
+                    (told.file_let_go ? left_as_it_is(error) : std::string());
         told.advice = table_advice(location_.events_database.get(), table, error);
         return told;
     };
@@ -991,7 +1065,7 @@ void EventStore::open_at_start(std::string& told_at_start) {
             throw;
         } catch (const std::exception& error) {
             NotOpened events_not_opened = table_not_opened(default_file, std::string(kDefaultEventsTable), "", true, error);
-            if (!keeps_the_file_from_use(error)) events_not_opened.text += left_as_it_is(error);
+            if (!events_not_opened.file_let_go) events_not_opened.text += left_as_it_is(error);
             tell(together(events_not_opened.text) + starts_without(events_not_opened));
             go_on_without_events_database();
             return;
@@ -1061,7 +1135,7 @@ void EventStore::open_at_start(std::string& told_at_start) {
     } catch (const std::exception& error) {
         const std::string table = remembered_table ? *remembered_table : std::string(kDefaultEventsTable);
         told = table_not_opened(file, table, remembered_table ? last_time : "", !remembered_table, error);
-        const bool file_unusable = keeps_the_file_from_use(error);
+        const bool file_unusable = told.file_let_go;
         // The table "Events" of that database in the remembered one's place, unless that is
         // the table that cannot be opened or the file itself cannot be used.
         if (!file_unusable && remembered_table && !db::same_table_name(*remembered_table, kDefaultEventsTable)) {

@@ -5,10 +5,13 @@
 
 #include "data/events_fixture.h"
 #include "platform/db/sqlite_support.h"
+#include "support/replaced_files.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,6 +80,29 @@ TEST_F(Transfers, ASideListsItsEventsByNameWithTheirRecords) {
     EXPECT_EQ(transfer.events({folder.folder(), "None.zod.mdb", "Events"}).outcome, TransferOutcome::source_database);
     EXPECT_EQ(transfer.events({folder.folder(), "A.zod.mdb", "Nothing"}).outcome, TransferOutcome::source_table);
     EXPECT_FALSE(transfer.tables({folder.folder(), "None.zod.mdb", ""}));
+}
+
+// ORGANISE EVENTS opening a side in a folder holding, beside a super-journal a killed move over
+// the side's file left, files of the user's whose names read like one (notes, an events file
+// named "A.zod.mdb-mj0A1B2C3D", a list of journals under the name SQLite would give one of a
+// database that is not there): the super-journal is cleared, and every other file stays byte
+// for byte.
+TEST_F(Transfers, OpeningASideClearsAKilledMovesSuperJournalAndNoFileOfTheUsers) {
+    const std::string journals = a_file() + "-journal" + '\0' + b_file() + "-journal" + '\0';
+    const std::string super = a_file() + "-mj0A1B2C9D4";
+    std::ofstream(super, std::ios::binary) << journals;
+    const std::pair<std::string, std::string> users[] = {
+        {"family-mj2024", "Ann and Bo, 2024\n"},
+        {"Notes-mjABC", "notes"},
+        {"A.zod.mdb-mj0A1B2C3D", test::bytes_in_file(b_file())},
+        {"Gone.zod.mdb-mj0A1B2C9D4", journals},
+    };
+    for (const auto& [name, bytes] : users) std::ofstream(folder.folder() + name, std::ios::binary) << bytes;
+    EXPECT_EQ(transfer.tables(a), (std::vector<std::string>{"Events", "Second"}));
+    EXPECT_FALSE(std::filesystem::exists(super)) << "the super-journal no save holds is cleared";
+    for (const auto& [name, bytes] : users)
+        EXPECT_TRUE(std::filesystem::exists(folder.folder() + name) && test::bytes_in_file(folder.folder() + name) == bytes)
+            << name << " not kept byte for byte";
 }
 
 TEST_F(Transfers, OneEventIsCopiedMovedOrDeletedAndADuplicateStaysWhereItIs) {

@@ -38,27 +38,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::array<unsigned char, 8> kJournalMagic = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
-constexpr std::string_view kDatabaseHeader{"SQLite format 3\0", 16};
 // The byte a connection that writes the file holds locked (SQLite's RESERVED lock).
 constexpr unsigned long long kReservedByte = 0x40000001ull;
 
 using detail::big_endian_number;
-
-// The bytes of a file from `offset`, as many as are there up to `count`; only a plain file
-// is read (a named pipe would hold the opening for ever).
-std::string read_bytes(const std::string& path, std::uint64_t offset, std::size_t count) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-    if (fd < 0) return {};
-    struct stat st {};
-    std::string bytes;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        bytes.resize(count);
-        const ssize_t n = ::pread(fd, bytes.data(), count, static_cast<off_t>(offset));
-        bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    }
-    ::close(fd);
-    return bytes;
-}
+using detail::kDatabaseHeader;
+using detail::read_bytes;
 
 const unsigned char* bytes_of(const std::string& text) { return reinterpret_cast<const unsigned char*>(text.data()); }
 

@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace velmorak::db::detail {
 
@@ -178,6 +179,22 @@ sqlite3* open_plain_handle(const std::string& file, int flags) {
         return nullptr;
     }
     return db;
+}
+
+std::string read_bytes(const std::string& path, std::uint64_t offset, std::size_t count) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) return {};
+    struct stat st {};
+    std::string bytes;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        // As much as the file holds as it is looked at, up to `count`.
+        const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+        bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(count, size > offset ? size - offset : 0)));
+        const ssize_t n = ::pread(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    }
+    ::close(fd);
+    return bytes;
 }
 
 std::string path_links_resolved(const std::string& file) {

@@ -197,6 +197,12 @@ inline std::int64_t ns_of(const timespec& t) { return std::int64_t{t.tv_sec} * 1
 inline std::uint32_t big_endian_number(const unsigned char* p) {
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
+// The 16 bytes SQLite begins every database file it has written with.
+inline constexpr std::string_view kDatabaseHeader{"SQLite format 3\0", 16};
+// The bytes of a file from `offset`, as many as are there up to `count` ("" where none can
+// be read); only a plain file is read, never through a link (a named pipe would hold the
+// opening for ever).
+std::string read_bytes(const std::string& path, std::uint64_t offset, std::size_t count);
 // The page size a database header (its first 100 bytes) gives: bytes 16-17, 1 for 65536.
 inline std::uint32_t header_page_size(const unsigned char* header) {
     const std::uint32_t size = std::uint32_t{header[16]} << 8 | header[17];

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -304,32 +304,59 @@ void TwoFileTransaction::commit() {
 
 namespace {
 
-// A super-journal's name: the file's name, "-mj" and hex digits.
-bool is_super_journal_name(const std::string& name) {
-    const std::size_t at = name.rfind("-mj");
-    if (at == std::string::npos || at + 3 == name.size()) return false;
-    for (std::size_t i = at + 3; i < name.size(); ++i)
-        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
-    return true;
+// What SQLite puts after the file name of the database a commit over several files is made
+// on to name its super-journal: "-mj", six hexadecimal digits, 9 and two more, the digits in
+// capitals (its commit writes "-mj%06X9%02X" of a random number; the 9 keeps the name apart
+// from a journal's where names are cut to 8.3).
+constexpr std::string_view kSuperJournalMark = "-mj";
+constexpr std::size_t kSuperJournalEnding = 12;
+
+// The file name of the database SQLite names a super-journal `name` after; "" where `name` is
+// not a name SQLite gives a super-journal.
+std::string database_of_super_journal(std::string_view name) {
+    if (name.size() <= kSuperJournalEnding) return {};
+    const std::size_t at = name.size() - kSuperJournalEnding;
+    const std::string_view ending = name.substr(at);
+    if (!ending.starts_with(kSuperJournalMark) || ending[9] != '9') return {};
+    const auto capital_hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+    if (!std::all_of(ending.begin() + kSuperJournalMark.size(), ending.end(), capital_hex)) return {};
+    return std::string(name.substr(0, at));
 }
 
-// The journals a super-journal names (full paths, each ended by a zero byte).
-std::vector<std::string> named_journals(const std::filesystem::path& super) {
-    std::ifstream in(super, std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+constexpr std::string_view kJournalEnding = "-journal";
+
+// The most a super-journal holds: the full path of the journal of each file a connection may
+// have attached (SQLite's limit, 125) and its own, each at most as long as the system takes.
+constexpr std::size_t kLargestSuperJournal = 126 * (PATH_MAX + 1);
+
+// The journals the file `super` names as SQLite writes them into a super-journal: the full
+// path of each file's rollback journal, each ended by a zero byte, and nothing else. nullopt
+// where it holds anything else (none at all among them), or is not a plain file: no commit
+// wrote it.
+std::optional<std::vector<std::string>> super_journal_contents(const std::filesystem::path& super) {
+    const std::string all = read_bytes(super.string(), 0, kLargestSuperJournal + 1);
+    if (all.empty() || all.size() > kLargestSuperJournal || all.back() != '\0') return std::nullopt;
     std::vector<std::string> journals;
-    std::size_t start = 0;
-    while (start < all.size()) {
+    for (std::size_t start = 0; start < all.size();) {
         const std::size_t end = all.find('\0', start);
-        const std::string name = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!name.empty()) journals.push_back(name);
-        if (end == std::string::npos) break;
+        const std::string_view journal = std::string_view(all).substr(start, end - start);
+        if (!journal.starts_with('/') || journal.size() <= kJournalEnding.size() || !journal.ends_with(kJournalEnding))
+            return std::nullopt;
+        journals.emplace_back(journal);
         start = end + 1;
     }
     return journals;
 }
 
-constexpr std::string_view kJournalEnding = "-journal";
+// Whether the file `super` of `folder` bears the name SQLite gives the super-journal of a
+// database file that is there: a plain file (no link) named after a plain file of the folder
+// that SQLite has written (its header's opening bytes).
+bool named_as_a_super_journal(const std::filesystem::path& folder, const std::filesystem::directory_entry& super) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(super.symlink_status(ec))) return false;
+    const std::string database = database_of_super_journal(super.path().filename().string());
+    return !database.empty() && read_bytes((folder / database).string(), 0, kDatabaseHeader.size()) == kDatabaseHeader;
+}
 
 // True when a journal would be rolled back on the next opening of its file (its
 // header begins with SQLite's journal magic, which is written only once the journal is
@@ -366,7 +393,7 @@ std::vector<std::string> remove_stale_super_journals(const std::filesystem::path
     std::error_code ec;
     std::vector<fs::path> supers;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec) && is_super_journal_name(it->path().filename().string())) supers.push_back(it->path());
+        if (named_as_a_super_journal(folder, *it)) supers.push_back(it->path());
     if (supers.empty()) return removed;
     // Under the folder's lock: the program holds it for its data folder; any other folder
     // is locked for the clean-up, and left as it is when another process holds it or it
@@ -382,28 +409,28 @@ std::vector<std::string> remove_stale_super_journals(const std::filesystem::path
     for (const fs::path& super : supers) {
         // Held open to write: a commit is writing it, or naming it in the journals.
         if (held_by_a_commit(super)) continue;
-        const std::vector<std::string> journals = named_journals(super);
+        // What no commit writes is no super-journal, whatever its name: the user's.
+        const std::optional<std::vector<std::string>> journals = super_journal_contents(super);
+        if (!journals) continue;
         bool still_named = false;
-        for (const std::string& journal : journals) {
+        for (const std::string& journal : *journals) {
             if (!fs::exists(journal, ec)) continue;
             // Opening the file and reading it rolls its hot journal back (or finds the
             // journal belongs to a commit that ended, and deletes it). The journal is settled
             // first, as every opening settles it: only the program's own file is SQLite's to
             // roll back; another (a backup put back since the move was killed) is rolled back
             // apart from it and kept; one not decided is left, the super-journal with it.
-            if (journal.size() > kJournalEnding.size() && journal.ends_with(kJournalEnding)) {
-                const std::string file = journal.substr(0, journal.size() - kJournalEnding.size());
-                try {
-                    settle_hot_journal(file);
-                } catch (const std::exception&) {
-                    still_named = true;
-                    continue;
-                }
-                sqlite3* raw = nullptr;
-                if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
-                    sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-                sqlite3_close_v2(raw);
+            const std::string file = journal.substr(0, journal.size() - kJournalEnding.size());
+            try {
+                settle_hot_journal(file);
+            } catch (const std::exception&) {
+                still_named = true;
+                continue;
             }
+            sqlite3* raw = nullptr;
+            if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+                sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+            sqlite3_close_v2(raw);
             if (fs::exists(journal, ec) && journal_names(journal, super)) still_named = true;
         }
         if (still_named || !fs::exists(super, ec)) {

@@ -53,17 +53,21 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// A commit over two files writes a super-journal ("<file>-mj" and hex digits) next to
-// the receiving file; a process killed during the commit may leave it behind, and SQLite
-// removes it only when both files are opened again. This opens every database a
-// super-journal of `folder` names that still has its journal (rolling that journal
-// back), then deletes each super-journal no journal names any more. One still named by
-// a journal (a file locked by another program) is left: deleting it would commit half
-// a transaction. So is one a process holds open to write (a commit between writing it and
-// naming it in the journals), or of which the system does not tell it (lock_holder.h:
+// A commit over two files writes a super-journal next to the receiving file; a process
+// killed during the commit may leave it behind, and SQLite removes it only when both files
+// are opened again. A file of `folder` is such a super-journal only where all of it is as
+// SQLite makes one: the name SQLite gives it (the receiving file's name, "-mj", six
+// hexadecimal digits in capitals, 9 and two more), a database file of that name in the
+// folder, and nothing in it but the full paths of journals ("...-journal"), each ended by a
+// zero byte; any other file, however its name reads, is the user's and stays as it is. This
+// opens every database a super-journal of `folder` names that still has its journal (rolling
+// that journal back), then deletes each super-journal no journal names any more. One still
+// named by a journal (a file locked by another program) is left: deleting it would commit
+// half a transaction. So is one a process holds open to write (a commit between writing it
+// and naming it in the journals), or of which the system does not tell it (lock_holder.h:
 // open_to_write_anywhere), and every one of a folder whose lock (data_folder_lock.h) another
-// process holds; the clean-up runs under the folder's lock, the one this process holds
-// or one it takes for the while. Returns the names of those deleted.
+// process holds; the clean-up runs under the folder's lock, the one this process holds or
+// one it takes for the while. Returns the names of those deleted.
 std::vector<std::string> remove_stale_super_journals(const std::filesystem::path& folder);
 
 }  // namespace velmorak::db

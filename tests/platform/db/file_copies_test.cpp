@@ -261,6 +261,16 @@ TEST(FileWrittenWhole, ADocumentTakesItsNameOnlyWholeAndAFailureLeavesTheNameAsI
              fs::permissions(f / "month.pdf", fs::perms::owner_read | fs::perms::group_read);
          },
          "month.pdf", without_privileges, "the file of that name may not be written", "", ""},
+        {"another user's file that every user may write, in a folder every user may write without the sticky bit",
+         [&](const fs::path& f) {
+             const fs::path shared = f / "shared", file = shared / "month.pdf";
+             fs::create_directory(shared);
+             std::ofstream(file) << older;
+             if (::chown(shared.c_str(), 1234, 1234) != 0 || ::chmod(shared.c_str(), 0777) != 0 ||
+                 ::chown(file.c_str(), 5678, 5678) != 0 || ::chmod(file.c_str(), 0666) != 0)
+                 ADD_FAILURE() << "owners and modes not set";
+         },
+         "shared/month.pdf", without_privileges, "whole", "shared folder, shared/month.pdf 300000", ""},
         {"another user's file that every user may write, in a folder that lets only its owner and the file's "
          "replace it",
          [&](const fs::path& f) {

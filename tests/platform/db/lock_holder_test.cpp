@@ -5,6 +5,7 @@
 
 #include "db_fixture.h"
 #include "platform/db/lock_holder.h"
+#include "support/child_text.h"
 #include "support/other_process.h"
 
 #include <sqlite3.h>
@@ -16,6 +17,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -307,6 +309,38 @@ TEST(OpenToWrite, AFileIsHeldOpenToWriteWhileAnyProcessHasItOpenToWriteAndOnlyTh
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     for (const std::string& other : {folder.file("none.mdb"), folder.path().string(), pipe})
         EXPECT_EQ(open_to_write_anywhere(other), OpenToWrite::unknown) << other;
+}
+
+// The question asked while another program opens the file to write, again and again: a program
+// that opens a file this one holds a lease on makes the system signal the holder (SIGIO unless
+// another signal is set, which would end the program). Thousands of questions beside a child
+// opening the file to write in a loop: the program asking is never ended, and each answer is
+// one of the three.
+TEST(OpenToWrite, TheQuestionNeverEndsTheProgramWhileAnotherOpensTheFileToWrite) {
+    TempFolder folder;
+    const std::string file = folder.file("events.mdb");
+    std::ofstream(file) << "some bytes";
+    struct Opener {
+        pid_t pid = ::fork();
+        ~Opener() {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } opener;
+    ASSERT_GE(opener.pid, 0);
+    if (opener.pid == 0)
+        for (;;) {
+            const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd >= 0) ::close(fd);
+        }
+    const auto asking = test::text_from_child([&] {
+        for (int i = 0; i < 20000; ++i)
+            if (open_to_write_anywhere(file) == OpenToWrite::unknown) return std::string("not known");
+        return std::string("asked");
+    });
+    ASSERT_TRUE(asking);
+    EXPECT_FALSE(WIFSIGNALED(asking->status)) << "the program asking was ended by signal " << WTERMSIG(asking->status);
+    EXPECT_EQ(asking->text, "asked");
 }
 
 }  // namespace

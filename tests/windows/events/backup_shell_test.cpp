@@ -102,7 +102,7 @@ TEST(BackupFiles, BesideAFileSystemThatDoesNotAnswerComesBackInSecondsWithEveryF
         GTEST_SKIP() << stalled.why_not();
     }
     const fs::path data = r.folder.path();
-    const fs::path super = data / "Velmorak.zod.mdb-mj0A1B2C3D";
+    const fs::path super = data / "Velmorak.zod.mdb-mj0A1B2C9D4";
     {
         std::ofstream out(super, std::ios::binary);
         const std::string journals = (data / "Velmorak.zod.mdb-journal").string() + '\0' +
@@ -131,6 +131,36 @@ TEST(BackupFiles, BesideAFileSystemThatDoesNotAnswerComesBackInSecondsWithEveryF
     ASSERT_EQ(r.backup_folders().size(), 1u) << told[0];
     EXPECT_EQ(database_files_in(r.backup_folders()[0]), files) << told[0];
     EXPECT_FALSE(fs::exists(super)) << "the super-journal no save holds is cleared";
+    EXPECT_TRUE(r.shell.main_window().isVisible());
+}
+
+// BACKUP FILES over a data folder holding, beside a super-journal a killed move left, files of
+// the user's whose names read like one: notes, a picture, a copy of the events file named
+// "Velmorak.zod.mdb-mj0A1B2C3D", and a list of journals under the name SQLite would give one of
+// a database that is not there. The super-journal is cleared; every file of the user's stays
+// byte for byte (the clean-up deleted them all without a word).
+TEST(BackupFiles, LeavesTheUsersFilesNamedLikeASuperJournalByteForByte) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    const fs::path data = r.folder.path();
+    const std::string journals = (data / "Velmorak.zod.mdb-journal").string() + '\0' +
+                                 (data / "other.zod.mdb-journal").string() + '\0';
+    const fs::path super = data / "Velmorak.zod.mdb-mj0A1B2C9D4";
+    std::ofstream(super, std::ios::binary) << journals;
+    const std::pair<std::string, std::string> users[] = {
+        {"family-mj2024", "Ann and Bo, 2024\n"},
+        {"Notes-mjABC", "notes"},
+        {"photo-mjcafe", std::string("\xff\xd8\xff\xe0 a picture", 14)},
+        {"Velmorak.zod.mdb-mj0A1B2C3D", bytes_of(r.program.events.events_database->path())},
+        {"Gone.zod.mdb-mj0A1B2C9D4", journals},
+    };
+    for (const auto& [name, bytes] : users) std::ofstream(data / name, std::ios::binary) << bytes;
+    const std::vector<std::string> told = back_up_by_clicks(r);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("The data files were copied to the folder"), std::string::npos) << told[0];
+    EXPECT_FALSE(fs::exists(super)) << "the super-journal no save holds is cleared";
+    for (const auto& [name, bytes] : users)
+        EXPECT_TRUE(fs::exists(data / name) && bytes_of(data / name) == bytes) << name << " not kept byte for byte";
     EXPECT_TRUE(r.shell.main_window().isVisible());
 }
 

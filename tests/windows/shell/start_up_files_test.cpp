@@ -41,6 +41,13 @@ std::string bytes_of(const fs::path& file) {
 
 bool is_named_pipe(const fs::path& path) { return fs::is_fifo(fs::symlink_status(path)); }
 
+// Every message a start showed, with its title, for a failure's words.
+std::string all_told(const test::ProgramStart& start) {
+    std::string all;
+    for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+    return all;
+}
+
 // The folders of a data folder.
 std::vector<fs::path> folders_of(const fs::path& data) {
     std::vector<fs::path> found;
@@ -203,8 +210,7 @@ TEST(StartUpFiles, AReferenceFileCutShortJustAfterTheStartCheckedItIsToldAsDamag
         const test::ProgramStart start = start_program_in(data, std::chrono::seconds(60), acts);
         EXPECT_TRUE(start.ended_in_time);
         EXPECT_EQ(start.cut_short, c.file) << "the probe did not cut the file short";
-        std::string all;
-        for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+        const std::string all = all_told(start);
         EXPECT_EQ(all.find("Run-time error"), std::string::npos) << all;
         EXPECT_EQ(start.texts.size(), 1u) << all;
         if (start.texts.size() != 1u) continue;
@@ -264,8 +270,7 @@ TEST(StartUpFiles, TheStarFileCutShortJustAfterTheStartCheckedItIsToldInItsDamag
         const test::ProgramStart start = start_program_in(data, std::chrono::seconds(60), acts);
         EXPECT_TRUE(start.ended_in_time);
         ASSERT_EQ(start.cut_short, "stars.mdb") << "the probe did not cut the file short";
-        std::string all;
-        for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+        const std::string all = all_told(start);
         EXPECT_EQ(all.find("Run-time error"), std::string::npos) << all;
         EXPECT_FALSE(start.main_window_shown) << all;
         EXPECT_EQ(start.texts.size(), 1u) << all;
@@ -300,8 +305,7 @@ TEST(StartUpFiles, TheEventsFileCutShortJustAfterTheStartCheckedItIsToldAndTheSt
     const test::ProgramStart start = start_program_in(data, std::chrono::seconds(60), acts);
     EXPECT_TRUE(start.ended_in_time);
     ASSERT_EQ(start.cut_short, file.filename().string()) << "the probe did not cut the file short";
-    std::string all;
-    for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+    const std::string all = all_told(start);
     EXPECT_EQ(all.find("Run-time error"), std::string::npos) << all;
     EXPECT_TRUE(start.main_window_shown) << all;
     ASSERT_EQ(start.texts.size(), 1u) << all;
@@ -488,8 +492,7 @@ TEST(StartUpFiles, AKeyClashAnotherProgramWroteInTheRememberedTableIsToldAndTheS
         for (int run = 1; run <= 2; ++run) {
             SCOPED_TRACE("start " + std::to_string(run));
             const test::ProgramStart start = start_program_in(data);
-            std::string all;
-            for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+            const std::string all = all_told(start);
             EXPECT_TRUE(start.ended_in_time);
             EXPECT_TRUE(start.main_window_shown) << all;
             EXPECT_EQ(all.find("Run-time error"), std::string::npos) << all;
@@ -526,8 +529,7 @@ TEST(StartUpFiles, AViewNamedEventsInTheDefaultFileIsNamedAsAViewAtAFirstStart) 
     ASSERT_EQ(test::sql_as_another_program(file, "CREATE TABLE Notes (Note TEXT); CREATE VIEW Events AS SELECT * FROM Notes"), "");
     const std::string before = bytes_of(file);
     const test::ProgramStart start = start_program_in(folder.path());
-    std::string all;
-    for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+    const std::string all = all_told(start);
     EXPECT_TRUE(start.ended_in_time);
     EXPECT_TRUE(start.main_window_shown) << all;
     ASSERT_EQ(start.texts.size(), 1u) << all;
@@ -598,8 +600,7 @@ TEST(StartUpFiles, AnEventsFileAnotherProgramIsWritingOverIsToldAsBeingWrittenNo
                 if (::write(fd, rest.data(), rest.size()) == static_cast<ssize_t>(rest.size())) ::close(fd);
             });
         const test::ProgramStart start = start_program_in(data);
-        std::string all;
-        for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+        const std::string all = all_told(start);
         EXPECT_TRUE(start.main_window_shown) << all;
         ASSERT_EQ(start.texts.size(), 1u) << all;
         const std::string& said = start.texts[0];
@@ -624,12 +625,76 @@ TEST(StartUpFiles, AnEventsFileAnotherProgramIsWritingOverIsToldAsBeingWrittenNo
     }
 }
 
+// The events file cut to half its size, another user's, of which the system does not tell a
+// start without file privileges whether a program holds it open to write (a lease needs the
+// file's owner): nothing shows another program is writing it, so the start tells it as
+// damaged, as any cut file, never as being written, and leaves it as it is.
+TEST(StartUpFiles, ACutEventsFileTheSystemDoesNotTellOfIsToldAsDamagedNotAsBeingWritten) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    test::TestDataFolder folder("velmorak_events_cut_untold_");
+    const fs::path data = folder.path(), file = data / "Velmorak.zod.mdb";
+    ASSERT_TRUE(start_program_in(data).main_window_shown);
+    ASSERT_EQ(events_added_by_another_program(file, 300), "");
+    fs::resize_file(file, fs::file_size(file) / 2);
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    const std::string before = bytes_of(file);
+    test::ProbeActs acts;
+    acts.without_file_privileges = true;
+    const test::ProgramStart start = start_program_in(data, std::chrono::seconds(60), acts);
+    const std::string all = all_told(start);
+    EXPECT_TRUE(start.main_window_shown) << all;
+    ASSERT_EQ(start.texts.size(), 1u) << all;
+    const std::string& said = start.texts[0];
+    for (const std::string& phrase : {"The events database " + file.string() + " cannot be opened: it is damaged",
+                                      std::string("VELMORAK starts without an events database")})
+        EXPECT_NE(said.find(phrase), std::string::npos) << phrase << "\n in: " << said;
+    for (const char* untrue : {"being written", "is writing it", "open to write", "Run-time error"})
+        EXPECT_EQ(said.find(untrue), std::string::npos) << untrue << "\n in: " << said;
+    EXPECT_TRUE(bytes_of(file) == before) << "left as it is";
+}
+
+// The events file emptied just after the start checked it, by another program that holds it
+// open to write, as a shell's `>` does before it writes the file anew: SQLite then reads an
+// empty file, without the table "Events". The start tells the file as being written, as it
+// tells a file it finds so as it opens it, never the table as gone with what is named above
+// to see to; leaves it as it is, and goes on to the main window without an events database.
+TEST(StartUpFiles, AnEventsFileEmptiedJustAfterTheCheckByAProgramWritingItIsToldAsBeingWritten) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    test::TestDataFolder folder("velmorak_events_emptied_");
+    const fs::path data = folder.path(), file = data / "Velmorak.zod.mdb";
+    ASSERT_TRUE(start_program_in(data).main_window_shown);
+    ASSERT_EQ(events_added_by_another_program(file, 300), "");
+    fs::remove(data / "checked_files.txt");  // the next start checks the file whole
+    test::OtherProcess writer([&] {
+        if (::open(file.c_str(), O_WRONLY | O_CLOEXEC) < 0) throw std::runtime_error("not opened");
+    });
+    test::ProbeActs acts;
+    acts.cut_short_once_checked = file.filename().string();
+    acts.cut_to = 0;
+    const test::ProgramStart start = start_program_in(data, std::chrono::seconds(60), acts);
+    ASSERT_EQ(start.cut_short, file.filename().string()) << "the probe did not empty the file";
+    const std::string all = all_told(start);
+    EXPECT_TRUE(start.main_window_shown) << all;
+    ASSERT_EQ(start.texts.size(), 1u) << all;
+    const std::string& said = start.texts[0];
+    for (const std::string& phrase :
+         {"The events database " + file.string() + " cannot be opened: another program is writing it",
+          std::string("it is empty"), std::string("Try again once the other program has finished."),
+          std::string("VELMORAK starts without an events database")})
+        EXPECT_NE(said.find(phrase), std::string::npos) << phrase << "\n in: " << said;
+    for (const char* untrue : {"not there any more", "see to what is named above", "damaged", "Run-time error"})
+        EXPECT_EQ(said.find(untrue), std::string::npos) << untrue << "\n in: " << said;
+    EXPECT_EQ(fs::file_size(file), 0u) << "left as it is";
+}
+
 // Another user's program killed as it wrote the events file (a `sudo sqlite3` ended part-way)
-// left its rollback journal or its write-ahead log beside it, which only that user may read
-// (another owner, mode 0600). A start by the user, who may read the file but not that journal
-// or log, names that file and what it is to the database, never the database as damaged nor
-// its folder as one that may not be written; both are left byte for byte, and the start goes
-// on to the main window without an events database.
+// left its rollback journal, or its write-ahead log and the log's index, beside it, one of
+// which only that user may read (another owner, mode 0600). A start by the user, who may read
+// the file but not that journal, log or index, names that file and what it is to the
+// database, never the database as damaged (with a backup to put back, which would lose the
+// commits in the log) nor its folder as one that may not be written; both are left byte for
+// byte, and the start goes on to the main window without an events database.
 TEST(StartUpFiles, AnEventsFileWhoseJournalOrLogAloneMayNotBeReadIsToldNamingThatFile) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
     constexpr uid_t kAnotherUser = 65534;
@@ -648,6 +713,11 @@ TEST(StartUpFiles, AnEventsFileWhoseJournalOrLogAloneMayNotBeReadIsToldNamingTha
              return test::write_ahead_writes_by_another_program(file.string(), "UPDATE Events SET F_Firstname = 'Cy'",
                                                                 "UPDATE Events SET F_Firstname = 'Di'");
          }},
+        {"write-ahead log's index", "-shm",
+         [](const fs::path& file) {
+             return test::write_ahead_writes_by_another_program(file.string(), "UPDATE Events SET F_Firstname = 'Ed'",
+                                                                "UPDATE Events SET F_Firstname = 'Fi'");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -665,8 +735,7 @@ TEST(StartUpFiles, AnEventsFileWhoseJournalOrLogAloneMayNotBeReadIsToldNamingTha
         test::ProbeActs acts;
         acts.without_file_privileges = true;
         const test::ProgramStart start = start_program_in(data, std::chrono::seconds(60), acts);
-        std::string all;
-        for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+        const std::string all = all_told(start);
         EXPECT_TRUE(start.main_window_shown) << all;
         ASSERT_EQ(start.texts.size(), 1u) << all;
         const std::string& said = start.texts[0];
@@ -695,8 +764,9 @@ pid_t an_ended_process() {
 // (".making-" and the process id as the program writes it), a process that no longer runs,
 // and what a make writes there (nothing yet, or the new database with its table and no event).
 // Anything else under such names stays byte for byte: events databases of the user's under the
-// name of a process that has ended or of 0, and what a make writes under a process id of 0, of
-// an ended process written with a leading zero, or of a process still running.
+// name of a process that has ended or of 0, what a make writes under a process id of 0, of an
+// ended process written with a leading zero, or of a process still running, and what a make
+// writes with an event in a write-ahead log beside it.
 TEST(StartUpFiles, TheStartMakingTheDefaultDatabaseRemovesOnlyWhatAKilledMakeLeft) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
     test::TestDataFolder folder("velmorak_makings_");
@@ -725,16 +795,56 @@ TEST(StartUpFiles, TheStartMakingTheDefaultDatabaseRemovesOnlyWhatAKilledMakeLef
     };
     for (const auto& [name, bytes] : users) std::ofstream(data / name, std::ios::binary) << *bytes;
     for (const auto& [name, bytes] : makes) std::ofstream(data / name, std::ios::binary) << *bytes;
+    // What a make writes, and an event in its write-ahead log beside it, which a program that
+    // switched it to that mode left when it was killed: the file's bytes alone hold no event.
+    const fs::path logged = data / ("Velmorak.zod.mdb.making-" + std::to_string(an_ended_process()));
+    std::ofstream(logged, std::ios::binary) << made;
+    test::write_ahead_writes_by_another_program(
+        logged.string(),
+        "INSERT INTO Events (F_Surname, F_Firstname, F_Event, F_Version) VALUES ('Logged', 'Ann', 'Birth', '1')",
+        "SELECT 1")
+        ->kill();
+    const std::string logged_bytes = bytes_of(logged), log_bytes = bytes_of(logged.string() + "-wal");
+    ASSERT_FALSE(log_bytes.empty());
 
     const test::ProgramStart start = start_program_in(data);
-    std::string all;
-    for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+    const std::string all = all_told(start);
     EXPECT_TRUE(start.main_window_shown) << all;
     EXPECT_TRUE(start.texts.empty()) << all;
     EXPECT_EQ(test::integrity_of(file.string()), "ok");
     for (const auto& [name, bytes] : users)
         EXPECT_TRUE(fs::exists(data / name) && bytes_of(data / name) == *bytes) << name << " not kept byte for byte";
     for (const auto& [name, bytes] : makes) EXPECT_FALSE(fs::exists(data / name)) << name << " left";
+    EXPECT_TRUE(bytes_of(logged) == logged_bytes && bytes_of(logged.string() + "-wal") == log_bytes)
+        << "a file whose event lies in its write-ahead log not kept byte for byte";
+}
+
+// The start that makes the default events database beside a file under a make's working name
+// of a process that has ended, still empty, that another program (a sqlite3 shell given that
+// name, here a child) holds open to write: that program is writing it, so the start keeps it
+// (it was removed, and the other program's rows lost at its commit), and makes and opens the
+// default database without a word. Once that program has let it go, the next make removes it.
+TEST(StartUpFiles, TheStartMakingTheDefaultDatabaseKeepsAWorkingFileAnotherProgramHoldsOpenToWrite) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    test::TestDataFolder folder("velmorak_making_held_");
+    const fs::path data = folder.path(), file = data / "Velmorak.zod.mdb";
+    ASSERT_TRUE(start_program_in(data).main_window_shown);
+    ASSERT_TRUE(fs::remove(file));
+    const fs::path working = data / ("Mine.zod.mdb.making-" + std::to_string(an_ended_process()));
+    std::ofstream(working, std::ios::binary).close();
+    auto writer = std::make_unique<test::OtherProcess>([&] {
+        if (::open(working.c_str(), O_RDWR | O_CLOEXEC) < 0) throw std::runtime_error("not opened");
+    });
+    const test::ProgramStart start = start_program_in(data);
+    const std::string all = all_told(start);
+    EXPECT_TRUE(start.main_window_shown) << all;
+    EXPECT_TRUE(start.texts.empty()) << all;
+    EXPECT_EQ(test::integrity_of(file.string()), "ok");
+    EXPECT_TRUE(fs::exists(working)) << "the file another program is writing was removed";
+    writer.reset();
+    ASSERT_TRUE(fs::remove(file));
+    EXPECT_TRUE(start_program_in(data).main_window_shown);
+    EXPECT_FALSE(fs::exists(working)) << "left once nothing writes it";
 }
 
 }  // namespace
