@@ -413,43 +413,48 @@ db::SchemaPages pages_of(const std::filesystem::path& path) {
     return db::SchemaPages(path.string(), kLargestMake);
 }
 
-// A new events database a make has just written (`file`, with its event table `table`), or
-// none: what the leftovers of other makes are judged against.
-struct NewDatabase {
-    std::filesystem::path file;
-    std::string table;
-};
+// What the leftovers of makes are judged against: the columns of the event table of a new
+// events database (table_columns), read once for a whole clean-up, from the new database a make
+// has just written (`file`, with its event table `table`) where there is one, else from one made
+// for the purpose in a scratch folder, and only once a leftover asks for them.
+class NewEventTable {
+public:
+    NewEventTable() = default;
+    NewEventTable(std::filesystem::path file, std::string table) : file_(std::move(file)), table_(std::move(table)) {}
 
-// The columns of the event table of a new events database (table_columns), read once a run:
-// from the new database a make has just written where there is one, else from one made for the
-// purpose in a scratch folder; "" where none can be read (asked again then). Every leftover of a
-// make is judged against the same.
-std::string new_event_table_columns(const NewDatabase& written) {
-    static std::string columns;
-    if (!columns.empty()) return columns;
-    const auto read_from = [](const std::filesystem::path& file, const std::string& table) {
-        if (const auto schema = pages_of(file).schema()) columns = table_columns(*schema, table);
-    };
-    if (!written.file.empty() && !written.table.empty()) read_from(written.file, written.table);
-    if (!columns.empty()) return columns;
-    const ScratchFolder scratch;
-    if (scratch.path.empty()) return {};
-    const std::filesystem::path reference = scratch.path / "new";
-    try {
-        write_new_events_database(reference, std::string(kDefaultEventsTable));
-    } catch (const std::exception&) {
-        return {};
+    // "" where none can be read (asked again then).
+    const std::string& columns() {
+        if (!columns_.empty()) return columns_;
+        if (!file_.empty() && !table_.empty()) read_from(file_, table_);
+        if (!columns_.empty()) return columns_;
+        const ScratchFolder scratch;
+        if (scratch.path.empty()) return columns_;
+        const std::filesystem::path reference = scratch.path / "new";
+        try {
+            write_new_events_database(reference, std::string(kDefaultEventsTable));
+        } catch (const std::exception&) {
+            return columns_;
+        }
+        read_from(reference, std::string(kDefaultEventsTable));
+        return columns_;
     }
-    read_from(reference, std::string(kDefaultEventsTable));
-    return columns;
-}
+
+private:
+    void read_from(const std::filesystem::path& file, const std::string& table) {
+        if (const auto schema = pages_of(file).schema()) columns_ = table_columns(*schema, table);
+    }
+
+    std::filesystem::path file_;
+    std::string table_;
+    std::string columns_;
+};
 
 // Whether the database file at `candidate` holds no more than a new events database: no table
 // but the layer's own two, SQLite's and the event table "Events" defined as a new one's
-// (new_event_table_columns) with no event in it, no view, and no index or trigger but the
+// (`new_table`) with no event in it, no view, and no index or trigger but the
 // layer's own (their names and the layer's ids of tables are drawn at random, so are not
 // compared). Read from its pages (db::SchemaPages): what cannot be read so is no make's.
-bool holds_no_more_than_a_new_database(const std::filesystem::path& candidate, const NewDatabase& written) {
+bool holds_no_more_than_a_new_database(const std::filesystem::path& candidate, NewEventTable& new_table) {
     const db::SchemaPages pages = pages_of(candidate);
     const auto schema = pages.schema();
     if (!schema) return false;
@@ -461,7 +466,7 @@ bool holds_no_more_than_a_new_database(const std::filesystem::path& candidate, c
         if (row.name == events) {
             const std::string columns = table_columns(*schema, events);
             return pages.table_is_empty(row.root) == true && !columns.empty() &&
-                   columns == new_event_table_columns(written);
+                   columns == new_table.columns();
         }
         return row.name == db::detail::kTablesMeta || row.name == db::detail::kIndexesMeta ||
                row.name.starts_with("sqlite_");
@@ -475,9 +480,8 @@ bool holds_no_more_than_a_new_database(const std::filesystem::path& candidate, c
 // give it (an unfinished save of its journal undone); else what it is instead. A file with a
 // journal beside it is judged on a copy of both in a scratch folder, where SQLite undoes the
 // save; one without, from its bytes as they lie. The file and its journal are left as they
-// are, and what cannot be judged so is no make's. `written`: the new database the make has
-// written, if it has.
-std::string left_by_a_make(const std::filesystem::path& path, const NewDatabase& written = {}) {
+// are, and what cannot be judged so is no make's. `new_table`: what it is judged against.
+std::string left_by_a_make(const std::filesystem::path& path, NewEventTable& new_table) {
     namespace fs = std::filesystem;
     // Another program writing under that name (a sqlite3 shell given it) is no make that ended:
     // what it writes is its own, however little it holds yet.
@@ -498,7 +502,7 @@ std::string left_by_a_make(const std::filesystem::path& path, const NewDatabase&
     // A make writes its database in SQLite's rollback mode: one read through a write-ahead log
     // (its header says so, or a log lies beside it) may hold what its bytes alone do not.
     if (db::in_write_ahead_mode(path.string())) return other;
-    if (!has_journal) return holds_no_more_than_a_new_database(path, written) ? std::string() : other;
+    if (!has_journal) return holds_no_more_than_a_new_database(path, new_table) ? std::string() : other;
     const ScratchFolder scratch;
     if (scratch.path.empty()) return other;
     const fs::path copy = scratch.path / "made";
@@ -514,23 +518,23 @@ std::string left_by_a_make(const std::filesystem::path& path, const NewDatabase&
     } catch (const std::exception&) {
         return other;
     }
-    return holds_no_more_than_a_new_database(copy, written) ? std::string() : other;
+    return holds_no_more_than_a_new_database(copy, new_table) ? std::string() : other;
 }
 
 // Removes what makings of new events databases in `folder` by processes that ended part-way
 // (killed) left: a file under the working name of a process no longer running that no process
-// holds open to write and that holds what a make writes there (left_by_a_make, beside the new
-// database `written` where the make has written one), with its journal; anything else of such a
+// holds open to write and that holds what a make writes there (left_by_a_make, against
+// `new_table`), with its journal; anything else of such a
 // name is the user's, or another program's it is writing. Only under the folder's lock, held by
 // this process, so that no other process of the program is making one there.
-void remove_leftover_makings(const std::filesystem::path& folder, const NewDatabase& written) {
+void remove_leftover_makings(const std::filesystem::path& folder, NewEventTable new_table) {
     const std::string mark = std::string(kEventsFileEnding) + std::string(kMakingMark);
     const auto pid_in = [&](std::string_view name) {
         const std::size_t at = name.rfind(mark);
         return at == std::string_view::npos ? std::string_view{} : name.substr(at + mark.size());
     };
     for (const std::filesystem::path& path : working_files_of_ended_processes(folder, pid_in))
-        clear_working_name(path, [&](const std::filesystem::path& file) { return left_by_a_make(file, written); });
+        clear_working_name(path, [&](const std::filesystem::path& file) { return left_by_a_make(file, new_table); });
 }
 
 // Gives the whole file at `working` its name `file` in the same folder, never in place of what
@@ -571,7 +575,8 @@ std::shared_ptr<db::Database> make_whole_events_database(const std::string& file
     }
     const std::filesystem::path named = folder / path.filename();
     const std::filesystem::path working = working_name_of(named);
-    const auto left_by_an_earlier_make = [](const std::filesystem::path& file) { return left_by_a_make(file); };
+    NewEventTable new_table;
+    const auto left_by_an_earlier_make = [&](const std::filesystem::path& file) { return left_by_a_make(file, new_table); };
     if (const std::string in_the_way = clear_working_name(working, left_by_an_earlier_make); !in_the_way.empty())
         throw RuntimeError(db::detail::database_exists, "\"" + working.filename().string() +
                                                             "\" is in the way: a new events database is made under "
@@ -580,7 +585,7 @@ std::shared_ptr<db::Database> make_whole_events_database(const std::string& file
         write_new_events_database(working, table);
         db::sync_to_disk(working);
         // What killed makes left beside it is judged against what this one has written.
-        remove_leftover_makings(folder.empty() ? std::filesystem::path(".") : folder, {working, table});
+        remove_leftover_makings(folder.empty() ? std::filesystem::path(".") : folder, NewEventTable(working, table));
         if (!give_its_name(working, named)) already_there();
     } catch (const db::detail::NoRoom& refused) {
         remove_working_copy(working);

@@ -1,5 +1,7 @@
 #include "platform/db/disk_full.h"
 
+#include "platform/db/sqlite_support.h"
+
 #include <cerrno>
 #include <cstring>
 #include <iterator>
@@ -61,12 +63,7 @@ void mark_journal(const WatchedFile& file) {
     errno = saved;
 }
 
-// The first bytes of a rollback journal's header.
-constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
-
-std::uint64_t big_endian(const unsigned char* p) {
-    return std::uint64_t{p[0]} << 24 | std::uint64_t{p[1]} << 16 | std::uint64_t{p[2]} << 8 | p[3];
-}
+std::uint64_t big_endian(const unsigned char* p) { return detail::big_endian_number(p); }
 
 // Whether a page the journal keeps ends past `limit` bytes of its database file: a rollback
 // would have to write it there. The journal is read as SQLite wrote it: each header (the
@@ -82,7 +79,7 @@ bool keeps_page_past(sqlite3_file* journal, std::uint64_t limit) {
     unsigned char head[28];
     while (header + sizeof(head) <= end &&
            journal->pMethods->xRead(journal, head, sizeof(head), static_cast<sqlite3_int64>(header)) == SQLITE_OK &&
-           std::memcmp(head, kJournalMagic, sizeof(kJournalMagic)) == 0) {
+           std::memcmp(head, detail::kJournalMagic.data(), detail::kJournalMagic.size()) == 0) {
         const std::uint64_t counted = big_endian(head + 8), pages = big_endian(head + 16),
                             sector = big_endian(head + 20), page_size = big_endian(head + 24);
         if (sector < 32 || sector > 65536 || page_size < 512 || page_size > 65536) return false;

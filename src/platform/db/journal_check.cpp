@@ -37,12 +37,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<unsigned char, 8> kJournalMagic = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
 // The byte a connection that writes the file holds locked (SQLite's RESERVED lock).
 constexpr unsigned long long kReservedByte = 0x40000001ull;
 
 using detail::big_endian_number;
 using detail::kDatabaseHeader;
+using detail::kJournalMagic;
 using detail::read_bytes;
 
 const unsigned char* bytes_of(const std::string& text) { return reinterpret_cast<const unsigned char*>(text.data()); }

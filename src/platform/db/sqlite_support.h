@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <ctime>
@@ -197,6 +198,8 @@ inline std::int64_t ns_of(const timespec& t) { return std::int64_t{t.tv_sec} * 1
 inline std::uint32_t big_endian_number(const unsigned char* p) {
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
+// The 8 bytes SQLite begins each header of a rollback journal with.
+inline constexpr std::array<unsigned char, 8> kJournalMagic = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
 // The 16 bytes SQLite begins every database file it has written with.
 inline constexpr std::string_view kDatabaseHeader{"SQLite format 3\0", 16};
 // The bytes of a file from `offset`, as many as are there up to `count` ("" where none can

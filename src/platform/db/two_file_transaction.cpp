@@ -363,11 +363,10 @@ bool named_as_a_super_journal(const std::filesystem::path& folder, const std::fi
 // on the disk) and ends with the name of `super` (the record a commit over two files
 // adds to each journal before it writes the files).
 bool journal_names(const std::filesystem::path& journal, const std::filesystem::path& super) {
-    static constexpr unsigned char magic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
     std::ifstream in(journal, std::ios::binary);
     const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (all.size() < 16 || all[0] == 0) return false;
-    if (std::memcmp(all.data() + all.size() - 8, magic, 8) != 0) return false;
+    if (std::memcmp(all.data() + all.size() - 8, kJournalMagic.data(), kJournalMagic.size()) != 0) return false;
     const auto* length_bytes = reinterpret_cast<const unsigned char*>(all.data() + all.size() - 16);
     const std::size_t length = (std::size_t{length_bytes[0]} << 24) | (std::size_t{length_bytes[1]} << 16) |
                                (std::size_t{length_bytes[2]} << 8) | std::size_t{length_bytes[3]};
