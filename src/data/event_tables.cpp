@@ -2,6 +2,7 @@
 
 #include "data/event_store.h"
 #include "data/event_store_internal.h"
+#include "platform/db/file_systems.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -64,7 +65,22 @@ ActiveFileMatch active_file_match(const std::string& folder, const std::string& 
             if (one == other) return ActiveFileMatch::the_file;
             other_capitals = other_capitals || db::same_file_name(one, other);
         }
-    return other_capitals ? ActiveFileMatch::path_in_other_capitals : ActiveFileMatch::none;
+    if (other_capitals) return ActiveFileMatch::path_in_other_capitals;
+    // Both found on the disk: device and inode settle it on local file systems; through another
+    // mount (a FUSE view, a network share of this disk) the file itself is asked.
+    if (file.size() < 2 || active.size() < 2) return ActiveFileMatch::none;
+    switch (db::one_file(file[1], active[1])) {
+    case db::OneFile::yes: return ActiveFileMatch::the_file;
+    case db::OneFile::no: return ActiveFileMatch::none;
+    case db::OneFile::cannot_tell: break;
+    }
+    // Not told: refused where it bears the active file's name (A to Z one with a to z).
+    for (const std::string& one : file)
+        for (const std::string& other : active)
+            if (db::same_file_name(std::filesystem::path(one).filename().string(),
+                                   std::filesystem::path(other).filename().string()))
+                return ActiveFileMatch::not_told_apart;
+    return ActiveFileMatch::none;
 }
 
 std::string active_file_refusal_text(ActiveFileMatch match, Deleting deleting, const std::string& active_folder,
@@ -74,6 +90,10 @@ std::string active_file_refusal_text(ActiveFileMatch match, Deleting deleting, c
     const std::string files = "\n\nThe active database is " + active + "; the database chosen is " + chosen;
     if (match == ActiveFileMatch::the_file)
         return "You cannot delete " + what + "the active database." + files + ", the same file.";
+    if (match == ActiveFileMatch::not_told_apart)
+        return "You cannot delete " + what + "a database the system cannot tell from the active database: it is "
+               "reached through a network share or another mount, where the system does not say whether it is "
+               "another file." + files + ".";
     return "You cannot delete " + what + "a database whose path is the active database's in other capitals: on a "
            "disk that ignores capitals it is the active database." + files + ".";
 }

@@ -35,15 +35,21 @@ bool same_file(const std::string& a, const std::string& b);
 // SELECT and ORGANISE EVENTS, which refuse the file, or its tables, unless `none`.
 enum class ActiveFileMatch {
     none,
-    the_file,                // the active file itself, by any path (a link, a linked folder)
+    the_file,                // the active file itself, by any path (a link, a linked folder, a second mount)
     path_in_other_capitals,  // its whole path, folder included, is the active file's in other capitals
+    not_told_apart,          // reached through a mount where the system cannot show it is another file
 };
 // The database `name` in `folder` against the active one. The paths compared are each
 // file's as written, as found on the disk and at the end of its links, with A to Z one with
 // a to z (same_file_name): on a system that ignores letter case but gives each spelling an
 // identity of its own (a FAT driver), "mine.zod.mdb" beside the active "MINE.ZOD.MDB", or in
-// its folder spelled in other capitals, is that file. A file of the active one's name in
-// another folder is another file (a copy in a backup folder), which may be emptied and deleted.
+// its folder spelled in other capitals, is that file. Where either file lies on a file system
+// not of a local kind (a network share, a FUSE view of a folder), device and inode do not say
+// whether the two are one file: a mark written to the file through its path and looked for
+// through the active one's (db::one_file) says it, and where the system cannot write or read
+// one, a file of the active one's name is not told apart from it. Otherwise a file of the
+// active one's name in another folder is another file (a copy in a backup folder), which may
+// be emptied and deleted.
 ActiveFileMatch active_file_match(const std::string& folder, const std::string& name,
                                   const std::string& active_folder, const std::string& active_name);
 

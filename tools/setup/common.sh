@@ -13,11 +13,12 @@ VELMORAK_RUN_PACKAGES=(
   nodejs python3
 )
 # Further packages for the tests and benchmarks (the sqlite3 shell edits data files as a
-# user's own client would; mkfs.ext4 makes a disk that keeps room for the administrator; one
-# window test runs on an X server of its own, Xvfb).
+# user's own client would; mkfs.ext4 makes a disk that keeps room for the administrator; bindfs
+# mounts a second view of a folder through FUSE, as a network share of one's own disk shows it;
+# one window test runs on an X server of its own, Xvfb).
 VELMORAK_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils mdbtools sqlite3 e2fsprogs
+  poppler-utils mdbtools sqlite3 e2fsprogs bindfs fuse3
   xvfb xauth
 )
 

@@ -8,6 +8,16 @@
 // a file over another, a user tidying up) cannot take the lock from its holder, a link
 // planted there leads nowhere, and a folder nothing may write to is locked as any other.
 //
+// The system's lock is seen only through the mount it was taken on: a second mount of the
+// folder (a FUSE view such as bindfs, a network share of this machine's own disk) shows the
+// folder as another. So the holder also leaves a mark on the folder itself (an extended
+// attribute "user.velmorak.data-folder-holder", no file) naming its process, its lock and its
+// path to the folder; a taker through any mount that finds the mark of a process of this
+// machine still holding that lock, on a folder not shown to be another, is kept out. A killed
+// holder's mark names no holder, and a copy of the folder that kept the mark is another folder.
+// Where the folder takes no such attributes (FAT, a folder nothing may write to) the lock holds
+// through its own mount alone, and a holder on another machine is never seen.
+//
 // A process started by a holder to work on the folder for it (the set-up script runs
 // the builders) takes part in its parent's lock: the parent opens the folder on a
 // descriptor the child inherits and names that descriptor in the environment variable
@@ -15,6 +25,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace velmorak::db {
 
@@ -41,11 +52,13 @@ public:
     const std::filesystem::path& folder() const { return folder_; }
 
 private:
-    DataFolderLock(std::filesystem::path folder, int fd) : folder_(std::move(folder)), fd_(fd) {}
+    DataFolderLock(std::filesystem::path folder, int fd, std::string mark)
+        : folder_(std::move(folder)), fd_(fd), mark_(std::move(mark)) {}
     void release() noexcept;
 
     std::filesystem::path folder_;
     int fd_ = -1;
+    std::string mark_;  // the mark this lock left on the folder ("": none)
 };
 
 }  // namespace velmorak::db

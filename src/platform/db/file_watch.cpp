@@ -2,6 +2,7 @@
 
 #include "platform/db/file_watch.h"
 
+#include "platform/db/file_systems.h"
 #include "platform/db/recordset.h"
 
 #include <atomic>
@@ -11,7 +12,6 @@
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace velmorak::db {
@@ -19,12 +19,10 @@ namespace velmorak::db {
 namespace {
 
 std::atomic<bool> watching_allowed{true};
-std::atomic<std::uint64_t> file_system_type_seen{0};
 
 }  // namespace
 
 void set_file_watching(bool on) { watching_allowed.store(on); }
-void set_file_system_type_seen(std::uint64_t type) { file_system_type_seen.store(type); }
 
 namespace detail {
 
@@ -33,32 +31,6 @@ namespace {
 // Everything that changes a file's bytes or its place: writes and truncations (IN_MODIFY),
 // times or permissions set (IN_ATTRIB), the file moved or removed.
 constexpr std::uint32_t kWatched = IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF;
-
-// File systems whose every write passes through this kernel, so that the watch is told of
-// it (statfs's f_type). Network file systems, FUSE and overlay mounts, whose files may be
-// written by another machine or below the mount, are not among them.
-bool local_file_system(const std::string& path) {
-    struct statfs fs {};
-    if (::statfs(path.c_str(), &fs) != 0) return false;
-    const std::uint64_t seen = file_system_type_seen.load();
-    switch (seen != 0 ? seen : static_cast<std::uint64_t>(fs.f_type)) {
-    case 0xEF53:      // ext2, ext3, ext4
-    case 0x58465342:  // xfs
-    case 0x9123683E:  // btrfs
-    case 0x01021994:  // tmpfs
-    case 0x858458F6:  // ramfs
-    case 0xF2F52010:  // f2fs
-    case 0x4D44:      // vfat
-    case 0x2011BAB0:  // exfat
-    case 0x5346544E:  // ntfs
-    case 0x2FC12FC1:  // zfs
-    case 0x3153464A:  // jfs
-    case 0xCA451A4E:  // bcachefs
-        return true;
-    default:
-        return false;
-    }
-}
 
 struct WatchEntry {
     std::uint64_t serial = 0;
@@ -138,7 +110,7 @@ Watches& watches() {
 
 bool FileWatch::start(const std::string& path, std::uint64_t device, std::uint64_t inode) {
     release();
-    if (!watching_allowed.load() || !local_file_system(path)) return false;
+    if (!watching_allowed.load() || !on_local_file_system(path)) return false;
     Watches& all = watches();
     const std::lock_guard lock(all.mutex);
     all.follow_fork();

@@ -1,5 +1,7 @@
 #include "platform/db/lock_holder.h"
 
+#include "platform/db/file_systems.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -56,7 +58,11 @@ OpenToWrite open_to_write_anywhere(const std::string& path) {
     // A program that opens the file to write while the lease is held makes the system tell
     // the holder by a signal, SIGIO unless another is set, which would end this program:
     // SIGURG is ignored unless a program asks for it.
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_SETSIG, SIGURG) == 0) {
+    // Only on a file system of a local kind does the system see every writer: through a network
+    // share or a FUSE or overlay mount it grants the lease beside a writer on another machine or
+    // below the mount, which it never sees.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && on_local_file_system(fd) &&
+        ::fcntl(fd, F_SETSIG, SIGURG) == 0) {
         if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
             answer = OpenToWrite::no;
             ::fcntl(fd, F_SETLEASE, F_UNLCK);

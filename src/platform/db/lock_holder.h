@@ -39,7 +39,9 @@ std::vector<HeldLock> locks_held_listed(std::istream& locks, std::uint64_t devic
 // same however many processes and descriptors the machine has, and never looks at another
 // process's files (a file system that does not answer would hold a look there for good).
 // `unknown` where the system will not say: not a regular file, not this user's file (a lease
-// needs its owner), a file system that takes no leases, leases switched off. The lease is
+// needs its owner), a file system that takes no leases, leases switched off, and a file system
+// not of a local kind (file_systems.h: a network share, a FUSE or overlay mount), whose writers
+// on another machine or below the mount the lease does not see. The lease is
 // given back at once; a program opening the file to write meanwhile waits for no more than
 // that. The descriptor it opens is closed again, which drops this process's own locks on the
 // file: never ask it of a file this process holds a connection on.

@@ -220,11 +220,6 @@ void set_time_stamp_step(std::int64_t ns);
 // tests of that rule, which holds on file systems that cannot be watched.
 void set_file_watching(bool on);
 
-// For tests: the type of file system (statfs's f_type) the watch takes every database
-// file to lie on, as a network share's (NFS: 0x6969), which it does not watch; 0 (the
-// default) takes each file's own.
-void set_file_system_type_seen(std::uint64_t type);
-
 // Why the program may not read the file at `path`, in the system's words with a small
 // first letter ("permission denied"); "" where it may. Asked without opening the file, so
 // no lock this process holds on it is dropped (POSIX locks go with any descriptor closed).

@@ -4,6 +4,7 @@
 
 #include "db_fixture.h"
 #include "platform/db/data_folder_lock.h"
+#include "support/fuse_view.h"
 #include "support/other_process.h"
 
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <system_error>
 #include <vector>
 
@@ -180,6 +182,60 @@ TEST(DataFolderLock, AFolderNothingMayWriteToIsLockedAsAnyOther) {
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
     holder.kill();
     ::chmod(folder.path().c_str(), 0755);
+}
+
+constexpr const char* kHolderMark = "user.velmorak.data-folder-holder";
+
+// The folder as its holder leaves it, by whichever path: the mark naming the holder.
+std::string holder_mark(const std::filesystem::path& folder) {
+    char text[256];
+    const ssize_t n = ::getxattr(folder.c_str(), kHolderMark, text, sizeof text);
+    return n > 0 ? std::string(text, static_cast<std::size_t>(n)) : std::string();
+}
+
+// The folder reached through a second mount of it (a FUSE view, as bindfs or a network share
+// of the same disk gives it), where the system's lock on one path is not seen through the
+// other: a holder through either path keeps a taker through the other out, in this process
+// and in another, until it ends, even by a kill; the taker then holds it, and leaves the folder
+// without its mark once it lets it go. A copy of the folder on a local disk, made with the mark
+// of the folder it was copied from, is another folder and is taken beside the holder.
+TEST(DataFolderLock, AHolderThroughOneMountOfTheFolderKeepsATakerThroughAnotherOut) {
+    namespace fs = std::filesystem;
+    TempFolder folder, mounts;
+    const test::FuseView view(folder.path(), mounts.path() / "view");
+    if (!view.mounted()) GTEST_SKIP() << view.why_not();
+    const struct {
+        const char* what;
+        fs::path holder, taker;
+    } cases[] = {{"held through the folder's path, taken through the view", folder.path(), view.path()},
+                 {"held through the view, taken through the folder's path", view.path(), folder.path()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<DataFolderLock> held;
+        test::OtherProcess holder([&] {
+            held = DataFolderLock::take(c.holder);
+            if (!held) throw std::runtime_error("not taken");
+        });
+        EXPECT_FALSE(DataFolderLock::take(c.taker).has_value());
+        EXPECT_THROW(test::OtherProcess([&] {
+                         if (!DataFolderLock::take(c.taker)) throw std::runtime_error("refused");
+                     }),
+                     std::runtime_error);
+        const fs::path copy = mounts.path() / "copy";
+        fs::create_directories(copy);
+        const std::string mark = holder_mark(folder.path());
+        ASSERT_FALSE(mark.empty());
+        ASSERT_EQ(::setxattr(copy.c_str(), kHolderMark, mark.data(), mark.size(), 0), 0);
+        EXPECT_TRUE(DataFolderLock::take(copy).has_value()) << "a copy of the folder with its mark";
+        fs::remove(copy);
+        holder.kill();
+        {
+            const std::optional<DataFolderLock> next = DataFolderLock::take(c.taker);
+            ASSERT_TRUE(next.has_value()) << "kept out by a killed holder's mark";
+            EXPECT_NE(holder_mark(folder.path()), mark);
+        }
+        EXPECT_EQ(holder_mark(folder.path()), "") << "the mark left behind";
+    }
 }
 
 TEST(DataFolderLock, AFolderThatIsNotThereRaisesInsteadOfCountingAsLocked) {

@@ -8,6 +8,7 @@
 
 #include "db_fixture.h"
 #include "platform/db/change_count.h"
+#include "platform/db/file_systems.h"
 #include "support/child_text.h"
 #include "support/replaced_files.h"
 

@@ -6,6 +6,7 @@
 #include "db_fixture.h"
 #include "platform/db/lock_holder.h"
 #include "support/child_text.h"
+#include "support/fuse_view.h"
 #include "support/other_process.h"
 
 #include <sqlite3.h>
@@ -309,6 +310,26 @@ TEST(OpenToWrite, AFileIsHeldOpenToWriteWhileAnyProcessHasItOpenToWriteAndOnlyTh
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     for (const std::string& other : {folder.file("none.mdb"), folder.path().string(), pipe})
         EXPECT_EQ(open_to_write_anywhere(other), OpenToWrite::unknown) << other;
+}
+
+// A file reached through a second mount of its folder (a FUSE view, as bindfs or a network
+// share gives it): the system grants a lease there beside a writer of the folder's own path,
+// which it does not see through the view, so the answer there is not known, whether or not a
+// process holds the file open to write; through the folder's own path it stands as before.
+TEST(OpenToWrite, ThroughASecondMountOfTheFolderTheAnswerIsNotKnown) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.path() / "data");
+    std::ofstream(folder.path() / "data" / "events.mdb") << "some bytes";
+    const test::FuseView view(folder.path() / "data", folder.path() / "view");
+    if (!view.mounted()) GTEST_SKIP() << view.why_not();
+    const std::string file = folder.file("data/events.mdb"), seen = folder.file("view/events.mdb");
+    EXPECT_EQ(open_to_write_anywhere(file), OpenToWrite::no);
+    EXPECT_EQ(open_to_write_anywhere(seen), OpenToWrite::unknown) << "no writer seen through the view";
+    const test::OtherProcess writer([&] {
+        if (::open(file.c_str(), O_RDWR | O_CLOEXEC) < 0) throw std::runtime_error("no open");
+    });
+    EXPECT_EQ(open_to_write_anywhere(file), OpenToWrite::yes);
+    EXPECT_EQ(open_to_write_anywhere(seen), OpenToWrite::unknown) << "a writer below the view";
 }
 
 // The question asked while another program opens the file to write, again and again: a program

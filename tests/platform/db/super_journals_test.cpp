@@ -8,6 +8,7 @@
 #include "platform/db/data_folder_lock.h"
 #include "platform/db/two_file_transaction.h"
 #include "support/child_text.h"
+#include "support/fuse_view.h"
 #include "support/other_process.h"
 #include "support/without_file_privileges.h"
 
@@ -159,6 +160,29 @@ TEST(SuperJournals, OneTheSystemDoesNotTellOfIsLeft) {
     ASSERT_TRUE(child);
     EXPECT_EQ(child->text, "removed: ");
     EXPECT_TRUE(std::filesystem::exists(super));
+}
+
+// A super-journal seen through a second mount of its folder (a FUSE view, as bindfs or a
+// network share gives it), where the system does not see a process holding it open through the
+// folder's own path: it is left, whether a live commit holds it there or none does; through the
+// folder's own path the stale one goes, as before. (Through the view a live commit's
+// super-journal was removed.)
+TEST(SuperJournals, OneSeenThroughASecondMountOfItsFolderIsLeft) {
+    TempFolder folder;
+    const std::filesystem::path super = write_super_journal(folder);
+    const std::string bytes = bytes_of(super);
+    TempFolder mounts;
+    const test::FuseView view(folder.path(), mounts.path() / "view");
+    if (!view.mounted()) GTEST_SKIP() << view.why_not();
+    {
+        test::OtherProcess committing([&] {
+            if (::open(super.c_str(), O_RDWR) < 0) throw std::runtime_error("not opened");
+        });
+        EXPECT_TRUE(remove_stale_super_journals(view.path()).empty()) << "held by a live commit";
+    }
+    EXPECT_TRUE(remove_stale_super_journals(view.path()).empty()) << "held by none";
+    EXPECT_TRUE(bytes_of(super) == bytes);
+    EXPECT_EQ(remove_stale_super_journals(folder.path()), std::vector<std::string>{super.filename().string()});
 }
 
 }  // namespace

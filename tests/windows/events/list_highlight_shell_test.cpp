@@ -12,6 +12,7 @@
 #include "data/events_fixture.h"
 #include "data/file_checks.h"
 #include "platform/db/busy_wait.h"
+#include "support/fuse_view.h"
 #include "support/other_process.h"
 #include "../widgets/keys_rest.h"
 
@@ -619,6 +620,78 @@ TEST(ListHighlight, SelectRefusesToDeleteOnlyTheActiveDatabaseOrItsPathInOtherCa
     }
 }
 
+// A file the guard of the active database takes: where it lies and its name, the words of its
+// refusal ("": asked and deleted) and how the refusal ends after naming it.
+struct GuardedFile {
+    std::string folder;
+    std::string file;
+    std::string refusal;
+    std::string ending;
+};
+
+// The file clicked in its folder in SELECT, and the active table's name in its table list:
+// DELETE SELECTED TABLE and then DELETE SELECTED DATABASE; the file (made again, a copy of the
+// active one, where it is to be deleted) on the left of ORGANISE EVENTS, its table clicked:
+// << DELETE TABLE. Each button pressed by the keys, a Yes waiting for any question: a file
+// refused is told so in one message and keeps its table and itself; any other is asked of, the
+// question naming it, and loses its table, then itself.
+void delete_table_and_file_by_keys(RunningEventTools& r, const ActiveWithKept& active, const GuardedFile& c) {
+    const std::string& table = active.table;
+    // The button given the focus and pressed by Space, a Yes waiting for any question: what was
+    // told, title and text.
+    const auto press_by_keys = [&](QPushButton* button) {
+        r.messages.clear();
+        r.messages.answer_next(MessageAnswer::Yes);
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        settle();
+        return r.messages.shown();
+    };
+    const std::string file = c.folder + c.file;
+    const std::string refusal =
+        c.refusal + "\n\nThe active database is " + active.path + "; the database chosen is " + file + c.ending;
+    if (c.refusal.empty()) fs::copy_file(active.path, file, fs::copy_options::overwrite_existing);
+    press(r.main_button("open_db"));
+    EventsDatabaseWindow& select = r.shell.events_database_window();
+    type_folder(select.chooser(), c.folder);
+    click_line_reading(select.chooser().file_list(), c.file);
+    click_line_reading(select.table_list(), table);
+    std::vector<Message> told = press_by_keys(select.button("del_table"));
+    ASSERT_EQ(told.size(), 1u) << test::all_told(r.messages);
+    if (c.refusal.empty()) {
+        EXPECT_EQ(told[0].title, "DELETE TABLE AND ITS EVENTS?");
+        EXPECT_TRUE(told[0].text.ends_with("It is the table " + table + " of the events database " + file + "."))
+            << told[0].text;
+        EXPECT_FALSE(SecondAndThird::has_table(file, table));
+        EXPECT_EQ(select.table_list()->count(), 0);
+    } else {
+        EXPECT_EQ(told[0].title, "CANNOT DELETE THIS TABLE");
+        EXPECT_EQ(told[0].text, refusal);
+    }
+    told = press_by_keys(select.button("del_database"));
+    ASSERT_EQ(told.size(), 1u) << test::all_told(r.messages);
+    EXPECT_EQ(told[0].title, c.refusal.empty() ? "DELETE DATABASE?" : "CANNOT DELETE THIS DATABASE");
+    EXPECT_EQ(fs::exists(file), !c.refusal.empty());
+    press(select.button("cancel"));
+
+    if (c.refusal.empty()) fs::copy_file(active.path, file);
+    press(r.main_button("organize"));
+    EventTransferWindow& window = r.shell.event_transfer_window();
+    type_folder(window.chooser(Side::left), c.folder);
+    click_line_reading(window.chooser(Side::left).file_list(), c.file);
+    click_line_reading(window.tables(Side::left), table);
+    told = press_by_keys(window.button("delete_table_left"));
+    ASSERT_EQ(told.size(), 1u) << test::all_told(r.messages);
+    EXPECT_EQ(told[0].title, c.refusal.empty() ? "DELETE TABLE AND ITS EVENTS?" : "CANNOT DELETE THIS TABLE");
+    if (!c.refusal.empty()) {
+        EXPECT_EQ(told[0].text, refusal);
+    }
+    EXPECT_EQ(SecondAndThird::has_table(file, table), !c.refusal.empty());
+    press(window.button("exit"));
+}
+
+constexpr const char* kActiveTableRefused = "You cannot delete a table from the active database.";
+
 // A copy of the active database in a backup folder (its very name, its table and events) is
 // another database: in SELECT its table is deleted after the usual question naming it, and then
 // the file itself; in ORGANISE EVENTS its table is deleted too. The active file reached through a
@@ -648,73 +721,52 @@ TEST(ListHighlight, ACopyOfTheActiveDatabaseElsewhereIsEmptiedAndDeletedAndTheAc
     fs::rename(made + other_capitals, events.db_path + other_capitals);
     const std::string other_bytes = SecondAndThird::bytes_of(events.db_path + other_capitals);
 
-    const std::string same_file = "You cannot delete a table from the active database.";
     const std::string same_path = "You cannot delete a table from a database whose path is the active database's "
                                   "in other capitals: on a disk that ignores capitals it is the active database.";
-    const struct {
-        std::string folder;
-        std::string file;
-        std::string refusal;  // "": asked and deleted
-        std::string ending;
-    } cases[] = {{backup, active_name, "", ""},
-                 {linked, active_name, same_file, ", the same file."},
-                 {events.db_path, other_capitals, same_path, "."}};
-    // The button given the focus and pressed by Space, a Yes waiting for any question: what was
-    // told, title and text.
-    const auto press_by_keys = [&](QPushButton* button) {
-        r.messages.clear();
-        r.messages.answer_next(MessageAnswer::Yes);
-        button->setFocus();
-        QTest::keyClick(button, Qt::Key_Space);
-        settle();
-        return r.messages.shown();
-    };
-    for (const auto& c : cases) {
+    const GuardedFile cases[] = {{backup, active_name, "", ""},
+                                 {linked, active_name, kActiveTableRefused, ", the same file."},
+                                 {events.db_path, other_capitals, same_path, "."}};
+    for (const GuardedFile& c : cases) {
         SCOPED_TRACE(c.folder + c.file);
-        const std::string file = c.folder + c.file;
-        const std::string refusal = c.refusal + "\n\nThe active database is " + active.path +
-                                    "; the database chosen is " + file + c.ending;
-        if (c.refusal.empty()) fs::copy_file(active.path, file, fs::copy_options::overwrite_existing);
-        press(r.main_button("open_db"));
-        EventsDatabaseWindow& select = r.shell.events_database_window();
-        type_folder(select.chooser(), c.folder);
-        click_line_reading(select.chooser().file_list(), c.file);
-        click_line_reading(select.table_list(), table);
-        std::vector<Message> told = press_by_keys(select.button("del_table"));
-        ASSERT_EQ(told.size(), 1u) << test::all_told(r.messages);
-        if (c.refusal.empty()) {
-            EXPECT_EQ(told[0].title, "DELETE TABLE AND ITS EVENTS?");
-            EXPECT_TRUE(told[0].text.ends_with("It is the table " + table + " of the events database " + file + "."))
-                << told[0].text;
-            EXPECT_FALSE(SecondAndThird::has_table(file, table));
-            EXPECT_EQ(select.table_list()->count(), 0);
-        } else {
-            EXPECT_EQ(told[0].title, "CANNOT DELETE THIS TABLE");
-            EXPECT_EQ(told[0].text, refusal);
-        }
-        told = press_by_keys(select.button("del_database"));
-        ASSERT_EQ(told.size(), 1u) << test::all_told(r.messages);
-        EXPECT_EQ(told[0].title, c.refusal.empty() ? "DELETE DATABASE?" : "CANNOT DELETE THIS DATABASE");
-        EXPECT_EQ(fs::exists(file), !c.refusal.empty());
-        press(select.button("cancel"));
-
-        if (c.refusal.empty()) fs::copy_file(active.path, file);
-        press(r.main_button("organize"));
-        EventTransferWindow& window = r.shell.event_transfer_window();
-        type_folder(window.chooser(Side::left), c.folder);
-        click_line_reading(window.chooser(Side::left).file_list(), c.file);
-        click_line_reading(window.tables(Side::left), table);
-        told = press_by_keys(window.button("delete_table_left"));
-        ASSERT_EQ(told.size(), 1u) << test::all_told(r.messages);
-        EXPECT_EQ(told[0].title, c.refusal.empty() ? "DELETE TABLE AND ITS EVENTS?" : "CANNOT DELETE THIS TABLE");
-        if (!c.refusal.empty()) {
-            EXPECT_EQ(told[0].text, refusal);
-        }
-        EXPECT_EQ(SecondAndThird::has_table(file, table), !c.refusal.empty());
-        press(window.button("exit"));
+        delete_table_and_file_by_keys(r, active, c);
     }
     EXPECT_EQ(SecondAndThird::events_of(active.path, table), active.kept);
     EXPECT_TRUE(SecondAndThird::bytes_of(events.db_path + other_capitals) == other_bytes);
+    EXPECT_EQ(events.events_database->path(), active.path);
+}
+
+// The data folder reached through a second mount of it (a FUSE view, as `bindfs` or a network
+// share of the same disk gives it: another device and path for each file): the active file
+// there keeps its table in SELECT and ORGANISE EVENTS and stays in SELECT, refused as the same
+// file, and a copy of it in a backup folder, through the view too, is emptied and deleted after
+// the questions. Through a view that passes no extended attributes the system cannot tell the
+// active file from another there, and refuses it so. The active file keeps its events.
+// (Through the view the guard saw another file, and the active file and its table went.)
+TEST(ListHighlight, TheActiveFileThroughASecondMountKeepsItsTablesAndACopyThereIsDeleted) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    const EventsLocation& events = r.program.events;
+    const ActiveWithKept active(r);
+    const fs::path data = fs::path(events.db_path).parent_path();
+    fs::create_directories(data / "backup copy");
+    const test::FuseView view(data, data.string() + ".view");
+    if (!view.mounted()) GTEST_SKIP() << view.why_not();
+    const test::FuseView bare(data, data.string() + ".bare", {"--xattr-none"});
+    if (!bare.mounted()) GTEST_SKIP() << bare.why_not();
+    const std::string through = view.path().string() + "/";
+    const GuardedFile cases[] = {
+        {through, active.name, kActiveTableRefused, ", the same file."},
+        {through + "backup copy/", active.name, "", ""},
+        {bare.path().string() + "/", active.name,
+         "You cannot delete a table from a database the system cannot tell from the active database: it is reached "
+         "through a network share or another mount, where the system does not say whether it is another file.",
+         "."},
+    };
+    for (const GuardedFile& c : cases) {
+        SCOPED_TRACE(c.folder + c.file);
+        delete_table_and_file_by_keys(r, active, c);
+    }
+    EXPECT_EQ(SecondAndThird::events_of(active.path, active.table), active.kept);
     EXPECT_EQ(events.events_database->path(), active.path);
 }
 

@@ -5,7 +5,9 @@
 #include "windows/charts/chart_window.h"
 #include "windows/shell/main_window.h"
 #include "windows/shell/shell_fixture.h"
+#include "support/fuse_view.h"
 #include "support/other_process.h"
+#include "support/program_start.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,43 @@ TEST(OneProgramPerDataFolder, AKilledHolderKeepsNoStartOutAndTheStartedProgramHo
                  std::runtime_error);
     next.shell.main_window().hide();
     next.shell.chart_window().hide();
+}
+
+// A VELMORAK started as a user starts it through a second mount of a data folder in use (a FUSE
+// view, as bindfs or a network share of the same disk gives it, where the system's lock on the
+// folder's own path is not seen), or in the folder itself while the holder came through the
+// view, says so, naming the folder it was given, and ends before its main window, having touched
+// nothing; once the holder was killed, a start through the view comes up. (A start through the
+// view came up beside the holder.)
+TEST(OneProgramPerDataFolder, AStartThroughASecondMountOfAFolderInUseSaysSoAndEnds) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    test::TestDataFolder folder("velmorak_second_mount_");
+    const fs::path data = folder.path();
+    const test::FuseView view(data, data.string() + ".view");
+    if (!view.mounted()) GTEST_SKIP() << view.why_not();
+    const struct {
+        const char* what;
+        fs::path holder, started;
+    } cases[] = {{"held in the folder, started through the view", data, view.path()},
+                 {"held through the view, started in the folder", view.path(), data}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::OtherProcess holder([&] {
+            held_in_child = db::DataFolderLock::take(c.holder);
+            if (!held_in_child) throw std::runtime_error("not taken");
+        });
+        const auto before = folder_state(data);
+        const test::ProgramStart start = test::start_program_in(c.started);
+        EXPECT_TRUE(start.ended_in_time);
+        EXPECT_FALSE(start.main_window_shown);
+        ASSERT_EQ(start.texts.size(), 1u);
+        EXPECT_NE(start.texts[0].find("Another VELMORAK"), std::string::npos) << start.texts[0];
+        EXPECT_NE(start.texts[0].find(c.started.string()), std::string::npos) << start.texts[0];
+        EXPECT_EQ(folder_state(data), before) << "no file of the folder was made, changed or removed";
+        holder.kill();
+    }
+    const test::ProgramStart start = test::start_program_in(view.path());
+    EXPECT_TRUE(start.main_window_shown) << (start.texts.empty() ? "" : start.texts[0]);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/db/db_fixture.h"
 #include "support/fault_vfs.h"
+#include "support/fuse_view.h"
 #include "support/index_cell_damage.h"
 #include "support/other_process.h"
 #include "support/program_start.h"
@@ -845,6 +846,43 @@ TEST(StartUpFiles, TheStartMakingTheDefaultDatabaseKeepsAWorkingFileAnotherProgr
     ASSERT_TRUE(fs::remove(file));
     EXPECT_TRUE(start_program_in(data).main_window_shown);
     EXPECT_FALSE(fs::exists(working)) << "left once nothing writes it";
+}
+
+// The same through a second mount of the data folder (a FUSE view, as bindfs or a network share
+// of the same disk gives it), where the system sees no writer of the folder's own path: the
+// start through the view keeps the working file, whether another program holds it open to write
+// there or none does, since it cannot tell, and makes and opens the default database; the start
+// in the folder itself removes it once nothing writes it. (Through the view the start removed
+// the file another program was writing.)
+TEST(StartUpFiles, TheStartThroughASecondMountKeepsAWorkingFileWhoseWritersItCannotSee) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    test::TestDataFolder folder("velmorak_making_view_");
+    const fs::path data = folder.path(), file = data / "Velmorak.zod.mdb";
+    ASSERT_TRUE(start_program_in(data).main_window_shown);
+    const std::string made = bytes_of(file);
+    const test::FuseView view(data, data.string() + ".view");
+    if (!view.mounted()) GTEST_SKIP() << view.why_not();
+    const fs::path working = data / ("Mine.zod.mdb.making-" + std::to_string(an_ended_process()));
+    std::ofstream(working, std::ios::binary) << made;
+    for (const bool written : {true, false}) {
+        SCOPED_TRACE(written ? "another program holds it open to write" : "nothing holds it open");
+        std::unique_ptr<test::OtherProcess> writer;
+        if (written)
+            writer = std::make_unique<test::OtherProcess>([&] {
+                if (::open(working.c_str(), O_RDWR | O_CLOEXEC) < 0) throw std::runtime_error("not opened");
+            });
+        // Removed through the view, which would otherwise answer from its cache for a while.
+        ASSERT_TRUE(fs::remove(view.path() / file.filename()));
+        const test::ProgramStart start = start_program_in(view.path());
+        const std::string all = all_told(start);
+        EXPECT_TRUE(start.main_window_shown) << all;
+        EXPECT_EQ(all.find(working.filename().string()), std::string::npos) << all;
+        EXPECT_EQ(test::integrity_of(file.string()), "ok");
+        EXPECT_TRUE(fs::exists(working) && bytes_of(working) == made) << "the working file was not kept";
+    }
+    ASSERT_TRUE(fs::remove(file));
+    EXPECT_TRUE(start_program_in(data).main_window_shown);
+    EXPECT_FALSE(fs::exists(working)) << "left in the folder itself once nothing writes it";
 }
 
 }  // namespace
