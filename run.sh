@@ -6,9 +6,11 @@ cd "$(dirname "$0")"
 source tools/setup/common.sh
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "run.sh: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
-  echo "VELMORAK is a desktop program: start it from a desktop session, or under xvfb-run." >&2
-  exit 1
+  # A desktop program without a display: install a virtual X server and start again on it.
+  echo "run.sh: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set):" \
+       "VELMORAK starts on a virtual X server (xvfb-run), unseen." >&2
+  ensure_packages "${VELMORAK_HEADLESS_PACKAGES[@]}"
+  exec xvfb-run -a "$PWD/$(basename "$0")" "$@"
 fi
 
 ensure_packages "${VELMORAK_RUN_PACKAGES[@]}"

@@ -11,7 +11,6 @@ namespace {
 
 using OuterInterpolator = void (*)(CalculationState&, TabulatedTables&, Messages&);
 using OptionalInterpolator = void (*)(CalculationState&, TabulatedTables&);
-using NodeRoutine = NodePerihelion (*)(double);
 
 void outer_position(CalculationState& state, TabulatedTables& tables, Messages& messages, double& jd,
                     bool actual_position, SetTimeArguments set_time_arguments, OuterInterpolator interpolate,
@@ -31,7 +30,7 @@ void outer_position(CalculationState& state, TabulatedTables& tables, Messages& 
 
 void optional_position(CalculationState& state, TabulatedTables& tables, double& jd, bool actual_position,
                        SetTimeArguments set_time_arguments, OptionalInterpolator interpolate,
-                       const std::int16_t& flag, GlyphCode glyph, NodeRoutine node_perihelion) {
+                       const std::int16_t& flag, GlyphCode glyph, const MeanOrbit& orbit) {
     interpolate(state, tables);
     if (flag == 0) return;
     auto& lists = state.position_lists;
@@ -47,24 +46,17 @@ void optional_position(CalculationState& state, TabulatedTables& tables, double&
         chart_instant.restore();
     }
     add_body_entry(lists, glyph_text(glyph));
-    const NodePerihelion np = node_perihelion(state.time.time_te[0]);
+    const NodePerihelion np = node_perihelion(orbit, state.time.time_te[0]);
     lists.helio_nodes[lists.helio_count] = modulo_two_pi(np.node * kPi / 180.0 + state.zodiac_offset);
     lists.helio_perihelia[lists.helio_count] = modulo_two_pi(np.perihelion * kPi / 180.0 + state.zodiac_offset);
 }
 
 }  // namespace
 
-NodePerihelion chiron_node_perihelion(double t) {
-    return {208.1482658 + 1.2447724355 * t, 337.407213 + 2.163306646 * t};
+NodePerihelion node_perihelion(const MeanOrbit& orbit, double t) {
+    const double node = orbit.node[0] + orbit.node[1] * t + orbit.node[2] * t * t;
+    return {node, node + orbit.argument[0] + orbit.argument[1] * t};
 }
-NodePerihelion juno_node_perihelion(double t) {
-    return {103.2197222 + 1.396011111 * t + 0.000308333 * t * t, 149.6386111};
-}
-NodePerihelion vesta_node_perihelion(double t) {
-    return {170.137777 + 1.396011111 * t + 0.0003083333 * t * t, 245.3752778};
-}
-NodePerihelion ceres_node_perihelion(double t) { return {80.23555556 + 1.3960111 * t, 71.079444}; }
-NodePerihelion pallas_node_perihelion(double t) { return {172.497222 + 1.39601111 * t, 310.166111}; }
 
 void uranus_position(CalculationState& state, TabulatedTables& tables, Messages& messages, double& jd,
                      bool actual_position, SetTimeArguments set_time_arguments) {
@@ -85,27 +77,27 @@ void pluto_position(CalculationState& state, TabulatedTables& tables, Messages& 
 void chiron_position(CalculationState& state, TabulatedTables& tables, double& jd, bool actual_position,
                      SetTimeArguments set_time_arguments) {
     optional_position(state, tables, jd, actual_position, set_time_arguments, interpolate_chiron,
-                      state.chiron_table_ok, glyph_chiron, chiron_node_perihelion);
+                      state.chiron_table_ok, glyph_chiron, chiron_orbit);
 }
 void juno_position(CalculationState& state, TabulatedTables& tables, double& jd, bool actual_position,
                    SetTimeArguments set_time_arguments) {
     optional_position(state, tables, jd, actual_position, set_time_arguments, interpolate_juno,
-                      state.asteroid_table_ok, glyph_juno, juno_node_perihelion);
+                      state.asteroid_table_ok, glyph_juno, juno_orbit);
 }
 void vesta_position(CalculationState& state, TabulatedTables& tables, double& jd, bool actual_position,
                     SetTimeArguments set_time_arguments) {
     optional_position(state, tables, jd, actual_position, set_time_arguments, interpolate_vesta,
-                      state.asteroid_table_ok, glyph_vesta, vesta_node_perihelion);
+                      state.asteroid_table_ok, glyph_vesta, vesta_orbit);
 }
 void ceres_position(CalculationState& state, TabulatedTables& tables, double& jd, bool actual_position,
                     SetTimeArguments set_time_arguments) {
     optional_position(state, tables, jd, actual_position, set_time_arguments, interpolate_ceres,
-                      state.asteroid_table_ok, glyph_ceres, ceres_node_perihelion);
+                      state.asteroid_table_ok, glyph_ceres, ceres_orbit);
 }
 void pallas_position(CalculationState& state, TabulatedTables& tables, double& jd, bool actual_position,
                      SetTimeArguments set_time_arguments) {
     optional_position(state, tables, jd, actual_position, set_time_arguments, interpolate_pallas,
-                      state.asteroid_table_ok, glyph_pallas, pallas_node_perihelion);
+                      state.asteroid_table_ok, glyph_pallas, pallas_orbit);
 }
 
 }  // namespace velmorak

@@ -46,10 +46,8 @@ struct BodyRef {
 void run_transits(RunFixture& f, float step, const std::function<void(BiographyParameters&)>& choose) {
     choose(f.run.parameters);
     f.period("1", "1", "2000", "1", "1", "2010");
-    f.writer.print = true;
-    f.writer.rows_per_page = 1000000;
     TransitLikeKind kind(step);
-    f.call(0, kind);
+    f.print_whole(kind);
     ASSERT_EQ(f.run.status, RunStatus::finished);
 }
 
@@ -129,14 +127,7 @@ TEST(BiographyAccuracy, SquaresOfTheSunToARadicalPointAgainstTheReferenceEphemer
     VELMORAK_OPEN_RUN(f);
     swe_set_ephe_path(const_cast<char*>(VELMORAK_SWE_EPHE_PATH));
     // The square alone.
-    AspectSet& a = f.aspect_set;
-    a.aspect_count = 1;
-    a.aspect_angles = {0.0f, 90.0f};
-    a.aspect_set_glyphs = {"", glyph_text(197)};
-    a.aspect_digraphs = {"", "SQ"};
-    a.aspect_aspectogram = {0, 1};
-    a.orbs_sun = a.orbs_moon = a.orbs_planets = {0.0f, 6.0f};
-    a.orbs_elements = a.orbs_stars = {0.0f, 0.0f};
+    f.use_aspects({{90.0f, 197, "SQ"}}, 6.0f);
     const double h = 2.0;
     run_transits(f, static_cast<float>(h), [](BiographyParameters& p) {
         p.t_sun = 1;

@@ -170,9 +170,45 @@ struct RunFixture {
         p.end_year = end_year;
     }
 
+    // An aspect set of the test's own: each aspect by its angle (degrees), glyph code and
+    // digraph, drawn in the figure, with `orb` degrees for the Sun, the Moon and the planets
+    // and `element_orb` for the nodes and perihelia; none for the stars.
+    struct TestAspect {
+        float angle;
+        int glyph;
+        const char* digraph;
+    };
+    void use_aspects(std::initializer_list<TestAspect> aspects, float orb, float element_orb = 0.0f) {
+        AspectSet& a = aspect_set;
+        a.aspect_count = static_cast<std::int16_t>(aspects.size());
+        a.aspect_angles = {0.0f};
+        a.aspect_set_glyphs = {""};
+        a.aspect_digraphs = {""};
+        a.aspect_aspectogram = {0};
+        for (const TestAspect& aspect : aspects) {
+            a.aspect_angles.push_back(aspect.angle);
+            a.aspect_set_glyphs.push_back(std::string(1, static_cast<char>(aspect.glyph)));
+            a.aspect_digraphs.push_back(aspect.digraph);
+            a.aspect_aspectogram.push_back(1);
+        }
+        const auto orbs = [n = aspects.size()](float each) {
+            std::vector<float> v(n + 1, each);
+            v[0] = 0.0f;
+            return v;
+        };
+        a.orbs_sun = a.orbs_moon = a.orbs_planets = orbs(orb);
+        a.orbs_elements = orbs(element_orb);
+        a.orbs_stars = orbs(0.0f);
+    }
     void call(std::int16_t state, BiographyKind& kind) {
         run.biography_state = state;
         run_biography(run, kind, *context);
+    }
+    // A run from its start, printed, every row it finds on one page.
+    void print_whole(BiographyKind& kind) {
+        writer.print = true;
+        writer.rows_per_page = 1000000;
+        call(0, kind);
     }
 };
 

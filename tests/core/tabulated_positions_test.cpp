@@ -1,12 +1,15 @@
 #include "core/tabulated_positions.h"
 
 #include "core/angles.h"
+#include "core/chart_pipeline.h"
 #include "core/constant_tables.h"
 #include "core/legacy_numeric.h"
 #include "core/messages.h"
 #include "core/planetary_series.h"
 #include "core/series_time.h"
 #include "core/tabulated_fixture.h"
+#include "core/test_data.h"
+#include "support/minor_body_orbits.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +139,7 @@ TEST(TabulatedPositions, LightTimeMovesOnlyTheGeocentricEntryToTheRetardedInstan
     }
 }
 
-TEST(TabulatedPositions, OptionalBodiesAreAppendedInOrderWithGlyphsNodesAndPerihelia) {
+TEST(TabulatedPositions, OptionalBodiesAreAppendedInOrderWithTheirGlyphs) {
     const double jde = 2451545.0;
     CalculationState state = state_at(jde);
     state.zodiac_offset = 0.0;
@@ -159,40 +162,55 @@ TEST(TabulatedPositions, OptionalBodiesAreAppendedInOrderWithGlyphsNodesAndPerih
     }
     EXPECT_EQ(state.chiron_table_ok, -1);
     EXPECT_EQ(state.asteroid_table_ok, -1);
-    // Ceres at T = 0.
-    EXPECT_NEAR(lists.helio_nodes[13], 80.23555556 * kPi / 180.0, 1e-15);
-    EXPECT_NEAR(lists.helio_perihelia[13], 71.079444 * kPi / 180.0, 1e-15);
 }
 
-TEST(TabulatedPositions, NodesAndPerihelia) {
-    struct Case {
-        const char* name;
-        NodePerihelion (*routine)(double);
-        double t;
-        double node;
-        double perihelion;
-    };
-    const Case cases[] = {
-        {"chiron", chiron_node_perihelion, 1.0, 208.1482658 + 1.2447724355, 337.407213 + 2.163306646},
-        {"juno", juno_node_perihelion, 2.0, 103.2197222 + 2.0 * 1.396011111 + 4.0 * 0.000308333, 149.6386111},
-        {"vesta", vesta_node_perihelion, -1.0, 170.137777 - 1.396011111 + 0.0003083333, 245.3752778},
-        {"ceres", ceres_node_perihelion, 0.0, 80.23555556, 71.079444},
-        {"pallas", pallas_node_perihelion, 3.0, 172.497222 + 3.0 * 1.39601111, 310.166111},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const NodePerihelion np = c.routine(c.t);
-        EXPECT_DOUBLE_EQ(np.node, c.node);
-        EXPECT_DOUBLE_EQ(np.perihelion, c.perihelion);
+#ifdef VELMORAK_HAVE_SWE
+TEST(TabulatedPositions, EachMinorBodyCarriesTheNodeAndPerihelionLongitudeOfItsOwnOrbit) {
+    ChartInputs inputs;
+    inputs.tabulated_tables = testing::built_tabulated_tables();
+    if (inputs.tabulated_tables == nullptr) VELMORAK_MISSING_TEST_DATA("outer3.mdb and asteroid.mdb");
+    inputs.chiron = 1;
+    inputs.asteroids = 1;
+    for (const double instant : testing::kOrbitInstants) {
+        CalculationState state;
+        set_start_glyphs(state.position_lists);
+        state.calculation_switches = {-1, -1, -1, -1, 0, -1, 1};  // planets, Sun and Moon, every term
+        double jd = instant;
+        calculate_positions(state, jd, inputs);
+        const auto& p = state.position_lists;
+        for (const testing::MinorBody& body : testing::kMinorBodies) {
+            SCOPED_TRACE(std::string(body.name) + " at " + std::to_string(instant));
+            const testing::OsculatingOrbit orbit = testing::osculating_orbit(body.reference, instant);
+            const int k = testing::helio_entry_at(state, orbit.longitude);
+            ASSERT_GT(k, 9) << "appended after the planets";
+            const auto i = static_cast<std::size_t>(k);
+            EXPECT_LT(testing::degrees_apart((p.helio_nodes[i] - state.zodiac_offset) * kRadToDeg, orbit.node),
+                      testing::kOrbitTolerance);
+            EXPECT_LT(testing::degrees_apart((p.helio_perihelia[i] - state.zodiac_offset) * kRadToDeg, orbit.perihelion),
+                      testing::kOrbitTolerance);
+        }
     }
-    // Stored with the zodiac offset, reduced to one turn.
+}
+#endif
+
+TEST(TabulatedPositions, NodesAndPeriheliaAreStoredWithTheZodiacOffsetWithinOneTurn) {
     const double jde = 2451545.0;
-    CalculationState state = state_at(jde);
-    state.zodiac_offset = 5.0;
-    double jd = jde;
-    ceres_position(state, tables().tables, jd, true, set_time_arguments_from_jde);
-    EXPECT_NEAR(state.position_lists.helio_nodes[10], modulo_two_pi(80.23555556 * kPi / 180.0 + 5.0), 1e-15);
-    EXPECT_NEAR(state.position_lists.helio_perihelia[10], modulo_two_pi(71.079444 * kPi / 180.0 + 5.0), 1e-15);
+    double node[2] = {}, perihelion[2] = {};
+    const double offsets[2] = {0.0, 5.0};
+    for (int k = 0; k < 2; ++k) {
+        CalculationState state = state_at(jde);
+        state.zodiac_offset = offsets[k];
+        double jd = jde;
+        ceres_position(state, tables().tables, jd, true, set_time_arguments_from_jde);
+        node[k] = state.position_lists.helio_nodes[10];
+        perihelion[k] = state.position_lists.helio_perihelia[10];
+        for (const double value : {node[k], perihelion[k]}) {
+            EXPECT_GE(value, 0.0);
+            EXPECT_LT(value, kTwoPi);
+        }
+    }
+    EXPECT_NEAR(std::remainder(node[1] - node[0] - 5.0, kTwoPi), 0.0, 1e-12);
+    EXPECT_NEAR(std::remainder(perihelion[1] - perihelion[0] - 5.0, kTwoPi), 0.0, 1e-12);
 }
 
 TEST(TabulatedPositions, AsteroidsOutsideTheirTableAreLeftOut) {

@@ -1,14 +1,18 @@
 // Every body a listing window offers by an asteroid's name is that asteroid: the glyph
 // each list of the listings finds it by is the glyph the calculation lists the
 // asteroid's own position under (the aspect listing's frames, the planetary and the
-// elements listings, the star listings).
+// elements listings, the star listings), and the node and perihelion boxes of the
+// elements listing named after a minor body list that body's own orbit as the reference
+// ephemeris gives it.
 
 #include "listings_fixture.h"
 
 #include "listings/aspect_pairs.h"
+#include "listings/body_positions.h"
 #include "listings/listed_bodies.h"
 #include "listings/star_bodies.h"
 #include "support/asteroid_glyphs.h"
+#include "support/minor_body_orbits.h"
 
 #include <set>
 
@@ -47,6 +51,32 @@ TEST_F(NamedBodies, EveryListingBodyNamedAfterAnAsteroidIsThatAsteroid) {
     }
     EXPECT_EQ(lists_with_asteroids.size(), 7u) << "each list offers the asteroids";
 }
+
+#ifdef VELMORAK_HAVE_SWE
+TEST_F(NamedBodies, TheElementsListingsNodeAndPerihelionOfEachMinorBodyAreThoseOfItsOwnOrbit) {
+    offline.current.chiron = 1;
+    offline.current.asteroids = 1;
+    const ChartInputs inputs = chart_inputs(*offline.calculation_context);
+    const ListingSide sun{"Geocentric", glyph_text(glyph_bodies[0])};
+    std::set<std::string> listed;
+    for (const ListedElement& e : listed_elements()) {
+        const auto body = std::find_if(std::begin(kMinorBodies), std::end(kMinorBodies),
+                                       [&e](const MinorBody& b) { return e.caption == b.name; });
+        if (body == std::end(kMinorBodies)) continue;
+        listed.insert(std::string(e.box));
+        const BodyCalculator calculator(inputs, sun, ElementSide{e.planet_glyph, e.node});
+        for (const double instant : kOrbitInstants) {
+            SCOPED_TRACE(std::string(e.box) + " at " + std::to_string(instant));
+            BodyValues v;
+            ASSERT_TRUE(calculator.calculate(offline.calculation, greenwich_slot(instant), v));
+            const OsculatingOrbit orbit = osculating_orbit(body->reference, instant);
+            EXPECT_LT(degrees_apart((v.element - v.zodiac_offset) * kRadToDeg, e.node ? orbit.node : orbit.perihelion),
+                      kOrbitTolerance);
+        }
+    }
+    EXPECT_EQ(listed.size(), 2 * std::size(kMinorBodies)) << "a node and a perihelion box for each";
+}
+#endif
 
 }  // namespace
 }  // namespace velmorak::testing

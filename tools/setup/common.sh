@@ -12,6 +12,9 @@ VELMORAK_RUN_PACKAGES=(
   libhowardhinnant-date-dev tzdata mdbtools-dev
   nodejs python3
 )
+# Further packages where no display is set (neither DISPLAY nor WAYLAND_DISPLAY): run.sh
+# starts the program on a virtual X server, through xvfb-run.
+VELMORAK_HEADLESS_PACKAGES=(xvfb xauth)
 # Further packages for the tests and benchmarks (the sqlite3 shell edits data files as a
 # user's own client would; mkfs.ext4 makes a disk that keeps room for the administrator; bindfs
 # mounts a second view of a folder through FUSE, as a network share of one's own disk shows it;
