@@ -7,8 +7,8 @@
 #include "windows/events/error_list_window.h"
 #include "windows/shell/main_window.h"
 #include "windows/widgets/control_places.h"
-#include "windows/widgets/handed_over.h"
 #include "windows/widgets/keyboard_fixture.h"
+#include "windows/widgets/shown_windows.h"
 
 #include <QGroupBox>
 #include <cstdio>
@@ -445,44 +445,59 @@ TEST(BiographyInTheProgram, APrintedTransitSearchTheTablesBindLeavesTheFileOrSay
 }
 
 // The Draconic zodiac with the Moon's node "None" chosen in the main window: DISPLAY of
-// the progression search is refused in its box and nothing is drawn. Once the box is
-// answered the search's window is there again to go on from (it was hidden for good, and
-// the program could only be killed); PRINT refused the same way shows the main window.
-TEST(BiographyInTheProgram, ARunRefusedForTheDraconicZodiacWithoutAMoonsNodeLeavesAWindowToGoOnFrom) {
+// the transit search is refused in its box and nothing is drawn. Once the box is answered
+// the search's window is there again to go on from, whatever other window of the program
+// is open beside (it stayed hidden with the main window, and only the other window was
+// left, or none); PRINT refused the same way shows the main window.
+TEST(BiographyInTheProgram, ARunRefusedForTheDraconicZodiacWithoutAMoonsNodeBringsItsWindowBack) {
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
-    test::ShellInDataFolder running("velmorak_biography_draconic_");
-    Shell& shell = running.shell;
-    shell.start();
-    settle();
-    put_london_birth(running.program.chart_slots);
-    running.program.chart_options.store({{"zodiac", db::Value("Draconic")}, {"moon_node", db::Value(0)}});
-    shell.run_tool_command(*find_tool_command("progressions"));
-    settle();
-    EXPECT_FALSE(shell.main_window().isVisible());
-    BiographyWindows& windows = shell.biography_windows();
-    BiographySetupWindow& setup = windows.setup_window();
-    ASSERT_TRUE(setup.isVisible());
-    ASSERT_EQ(running.program.current_option_set.current_zodiac, "Draconic");
-    ASSERT_EQ(running.program.current_option_set.moon_node, 0);
-    type_dates(setup, "1990", "2000");
-
-    for (QPushButton* command : {setup.display_button(), setup.print_button()}) {
-        SCOPED_TRACE(command->text().toStdString());
-        running.messages.clear();
-        test::click_on(command);
+    std::vector<const char*> besides{""};
+    besides.insert(besides.end(), std::begin(test::kWindowsBeside), std::end(test::kWindowsBeside));
+    for (const char* beside : besides) {
+        SCOPED_TRACE(*beside == '\0' ? "no other window" : beside);
+        test::ShellInDataFolder running("velmorak_biography_draconic_");
+        Shell& shell = running.shell;
+        shell.start();
         settle();
-        ASSERT_EQ(running.messages.shown().size(), 1u);
-        EXPECT_EQ(running.messages.last().title, "ERROR USING DRACONIC ZODIAC");
-        EXPECT_EQ(running.messages.last().text,
-                  "For the Draconic Zodiac either the Osculating or the Mean Moon Node Option must be selected");
-        EXPECT_FALSE(windows.page_window().isVisible());
-        EXPECT_TRUE(program_window_shown());
-        if (command == setup.display_button()) {
-            EXPECT_TRUE(setup.isVisible());
-            EXPECT_FALSE(shell.main_window().isVisible());
-        } else {
-            EXPECT_TRUE(shell.main_window().isVisible());
+        put_london_birth(running.program.chart_slots);
+        running.program.chart_options.store({{"zodiac", db::Value("Draconic")}, {"moon_node", db::Value(0)}});
+        QWidget* other = nullptr;
+        if (*beside != '\0') {
+            other = test::open_beside(shell, beside);
+            ASSERT_NE(other, nullptr);
+            ASSERT_NE(other, &shell.main_window());
         }
+        shell.run_tool_command(*find_tool_command("transits"));
+        settle();
+        EXPECT_FALSE(shell.main_window().isVisible());
+        BiographyWindows& windows = shell.biography_windows();
+        BiographySetupWindow& setup = windows.setup_window();
+        ASSERT_TRUE(setup.isVisible());
+        ASSERT_EQ(running.program.current_option_set.current_zodiac, "Draconic");
+        ASSERT_EQ(running.program.current_option_set.moon_node, 0);
+        type_dates(setup, "1990", "2000");
+
+        for (QPushButton* command : {setup.display_button(), setup.print_button()}) {
+            SCOPED_TRACE(command->text().toStdString());
+            running.messages.clear();
+            test::click_on(command);
+            settle();
+            ASSERT_EQ(running.messages.shown().size(), 1u);
+            EXPECT_EQ(running.messages.last().title, "ERROR USING DRACONIC ZODIAC");
+            EXPECT_EQ(running.messages.last().text,
+                      "For the Draconic Zodiac either the Osculating or the Mean Moon Node Option must be selected");
+            EXPECT_FALSE(windows.page_window().isVisible());
+            if (other != nullptr) {
+                EXPECT_TRUE(other->isVisible());
+            }
+            if (command == setup.display_button()) {
+                EXPECT_TRUE(setup.isVisible());
+                EXPECT_FALSE(shell.main_window().isVisible());
+            } else {
+                EXPECT_TRUE(shell.main_window().isVisible());
+            }
+        }
+        for (QWidget* window : test::shown_windows()) window->hide();
     }
 }
 
