@@ -108,8 +108,10 @@ private:
     void detect();
     PassEnd output_pass();
     void show_progress();
+    void first_heading();
+    void stopped_by_tables(const SampleSource& samples);
     void pause();
-    void finish();
+    void finish(bool start_refused = false);
     double lifetime_from_texts(const std::string& day, const std::string& month, const std::string& year) const;
 
     BiographyRun& run_;
@@ -122,6 +124,9 @@ private:
     DateClockTextOptions date_options_;
     std::unique_ptr<DetectionContext> detection_;
     AspectOrbTables orbs_;
+    // A printed run's first heading, drawn once the run has started (before its first
+    // row, or as it ends or pauses): a run refused at its start draws nothing.
+    bool heading_owed_ = false;
 };
 
 void set_calculation_switches(CalculationState& state) {
@@ -162,7 +167,7 @@ void Call::run() {
     }
     if (request != 3) {
         if (!start_run(request)) {
-            finish();
+            finish(true);
             return;
         }
     } else {
@@ -231,7 +236,8 @@ bool Call::start_run(std::int16_t request) {
     values_.zone = parse_zone_text(values_.zone_text);
     run_.biography_zone_hours = values_.zone.zone_hours - values_.zone.saving;
     values_.page.page_number = 1;
-    context_.writer.begin_page(run_, values_, biography_slot(), true);
+    heading_owed_ = true;
+    if (!context_.writer.printing()) first_heading();
 
     run_.window.step = kind_.window_step(run_);
     clear_phenomena(run_.hits);
@@ -298,6 +304,7 @@ PassEnd Call::output_pass() {
             break;
         }
         if (!kind_.listed(run_, row)) continue;
+        first_heading();
         if (!context_.writer.write_phenomenon(run_, values_, row)) continue;
         // The page is full.
         if (context_.writer.printing()) {
@@ -344,11 +351,11 @@ void Call::loop() {
         } else {
             if (run_.steps_left <= 0) return finish();
             --run_.steps_left;
-            if (!add_next_interval(samples, run_.run_time)) return finish();
+            if (!add_next_interval(samples, run_.run_time)) return stopped_by_tables(samples);
             if (run_.window_lifetimes[1] > run_.lifetime_end) return finish();
             host.show_lifetime(format_date_from_julian_day(run_.window_lifetimes[3], values_.calendar_letter,
                                                            date_options_));
-            reached = run_.window_lifetimes[5] > run_.lifetime_start;
+            reached = window_reached_start(run_);
             if (reached) detect();
         }
         if (reached && values_.detection_toggle) {
@@ -373,14 +380,32 @@ void Call::loop() {
     }
 }
 
+void Call::first_heading() {
+    if (!heading_owed_) return;
+    heading_owed_ = false;
+    context_.writer.begin_page(run_, values_, biography_slot(), true);
+}
+
+void Call::stopped_by_tables(const SampleSource& samples) {
+    if (samples.stop == TablesStop::start_refused) return finish(true);
+    // On paper the words told stand where the rows stop.
+    if (context_.writer.printing() && !samples.told.empty()) {
+        first_heading();
+        context_.writer.write_note(run_, values_, samples.told);
+    }
+    finish();
+}
+
 void Call::pause() {
+    first_heading();
     run_.status = RunStatus::paused;
     context_.host.set_continue_enabled(true);
     context_.host.show_progress(false);
     context_.host.set_biography_menus(false);
 }
 
-void Call::finish() {
+void Call::finish(bool start_refused) {
+    if (!start_refused) first_heading();
     run_.status = RunStatus::finished;
     context_.host.set_biography_menus(false);
     context_.host.set_continue_enabled(false);

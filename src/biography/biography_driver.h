@@ -106,6 +106,13 @@ public:
     // Printing: a full page breaks to a new sheet and the run goes on.
     virtual bool printing() const = 0;
     virtual void break_page() = 0;
+    // Printing: why the run stopped before its period's end (the planetary tables cut
+    // it), written where its rows stop. Nothing by default.
+    virtual void write_note(BiographyRun& run, KindValues& values, const std::string& text) {
+        (void)run;
+        (void)values;
+        (void)text;
+    }
 };
 
 class BiographyHost {
@@ -134,7 +141,9 @@ struct BiographyContext {
     BiographyHost& host;
 };
 
-// Runs one call of the run as run.biography_state asks.
+// Runs one call of the run as run.biography_state asks. A printed run that cannot start
+// (its start refused by the planetary tables) draws nothing, not even its heading, so
+// that no document is written for it.
 void run_biography(BiographyRun& run, BiographyKind& kind, BiographyContext& context);
 
 }  // namespace velmorak

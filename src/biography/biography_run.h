@@ -205,6 +205,9 @@ struct BiographyRun {
     double epoch_julian_day = 0.0;
     double period_start = 0.0;    // the chart time the lifetime mapping counts from
     double lifetime_start = 0.0;
+    // The start as the user typed it (0h of the date), before the kind took it up: a
+    // prenatal and lifetime biography starts at the birth at the earliest.
+    double typed_lifetime_start = 0.0;
     double lifetime_end = 0.0;
     double run_start_time = 0.0;
     double run_time = 0.0;        // chart time of the newest sample

@@ -16,8 +16,10 @@
 #include "data/chart_slots.h"
 #include "display/canvas.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace velmorak {
 
@@ -618,21 +620,66 @@ bool PhenomenaPage::write_phenomenon(BiographyRun& run, KindValues& values, Phen
         run.page_items.push_back(std::move(item));
     }
     row.code = "X";
+    return end_of_line(page);
+}
 
+bool PhenomenaPage::end_of_line(PageState& page) {
     // The next column once this one is within three lines of the bottom.
-    const auto& area = canvas.display.drawing_area;
-    if (y > area[area::bottom] - 3.0f * lh) {
+    const auto& area = in_.canvas.display.drawing_area;
+    if (page.line_y > area[area::bottom] - 3.0f * page.line_height) {
         ++page.current_column;
-        if (page.current_column > columns) {
+        if (page.current_column > static_cast<int>(page.column_count)) {
             page.current_column = 1;
             page.column_left = area[area::left];
             page.page_full = true;
         } else {
-            y = page.heading_line_y;
+            page.line_y = page.heading_line_y;
             page.column_left += page.column_width;
         }
     }
     return page.page_full;
+}
+
+void PhenomenaPage::write_note(BiographyRun& run, KindValues& values, const std::string& text) {
+    Canvas& canvas = in_.canvas;
+    PageState& page = values.page;
+    // A column that has had no row yet starts below the page's heading.
+    if (!page.headings_written) page.heading_line_y = page.line_y;
+    const auto& area = canvas.display.drawing_area;
+    const float room = std::min(page.column_width, area[area::right] - page.column_left) - 0.02f * page.column_width;
+    const auto width_of = [&](const std::string& words) {
+        float width = 0.0f;
+        float height = 0.0f;
+        display_text_w_h(canvas, words, page.line_factor, width, height);
+        return width;
+    };
+    // The words wrapped to the column, a blank line above them.
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && width_of(line + " " + word) > room) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty()) lines.push_back(line);
+    page.line_y += page.line_height;
+    for (const std::string& words : lines) {
+        if (end_of_line(page)) {
+            // The next sheet, headed as every later page of the run is (working slot 5).
+            break_page();
+            page.page_number = static_cast<std::int16_t>(page.page_number + 1);
+            begin_page(run, values, 5, false);
+            page.heading_line_y = page.line_y;
+        }
+        page.line_y += page.line_height;
+        display_text_outside(canvas, page.column_left + page.tabs.date, page.line_y, words);
+    }
 }
 
 }  // namespace velmorak

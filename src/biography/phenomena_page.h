@@ -60,6 +60,9 @@ public:
     bool write_phenomenon(BiographyRun& run, KindValues& values, PhenomenonRecord& row) override;
     bool printing() const override;
     void break_page() override;
+    // The words wrapped to the column, below a blank line, going on in the next column
+    // or on the next sheet as rows do.
+    void write_note(BiographyRun& run, KindValues& values, const std::string& text) override;
 
     // The title line of a page for the event of `slot`, from y down (y advances).
     void ab_heading(BiographyRun& run, std::int16_t slot, float& y, float line_factor, std::int16_t page);
@@ -68,6 +71,10 @@ public:
                         float line_factor);
 
 private:
+    // After a line: on to the next column once this one is within three lines of the
+    // bottom; true when the page's last column is full.
+    bool end_of_line(PageState& page);
+
     PhenomenaPageInputs in_;
 };
 

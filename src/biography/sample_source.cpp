@@ -1,6 +1,5 @@
 #include "biography/sample_source.h"
 
-#include "biography/lifetime_mapping.h"
 #include "core/aspect_matrices.h"
 #include "core/calculation_state.h"
 #include "core/date_span.h"
@@ -91,51 +90,88 @@ double day_from(double jd) { return std::ceil(jd - 0.5) + 0.5; }
 // Dates the message names: within 30000 years of ours, as a date box takes them.
 bool nameable(double jd) { return std::fabs(jd - 2451545.0) < 30000.0 * 365.25; }
 
-// The lifetime date an instant of the run stands for: a lifetime date itself, a chart
-// time by the kind's mean mapping (NaN under the true projection, which needs the
-// window's own samples).
-double lifetime_of(const SampleSource& s, double t, bool lifetime_date) {
-    if (lifetime_date) return t;
-    if (!mean_projection(s.run)) return kNaN;
-    return s.kind.lifetime_time(s.run, t, 0);
-}
-
-// Whether a run of the source's kind and step started on lifetime date `start` would
-// fill its first window within the span, placed as every run places it; nothing is told
-// and the run itself is left as it is.
-bool starts_within_tables(const SampleSource& s, double start) {
-    BiographyRun trial = s.run;
-    place_run_start(s.kind, trial, start);
-    SampleSource source{trial, s.kind, s.state, s.inputs, s.messages, s.span, false};
-    return fill_start_window(source);
-}
-
-// The first day (its 0h) on or after the run's start from which a run of its kind and
-// step starts within the span: the days on are tried at doubling distances until one
-// starts, then halved back to the first that does. A later start moves the window away
-// from the bound the run crossed at its start (on from the tables' first day, or back
-// from their end for a chart time run backwards), so the days that start lie after
-// those that do not. NaN where no day within 30000 years does.
-double first_start_day_served(const SampleSource& s) {
-    const double first = day_from(s.run.lifetime_start);
-    const auto starts = [&](double days) { return starts_within_tables(s, first + days); };
-    // The run's own start did not; a later 0h on its day may.
-    double refused = first == s.run.lifetime_start ? 0.0 : -1.0;
-    double served = refused < 0.0 ? 0.0 : 1.0;
-    while (!starts(served)) {
-        refused = served;
-        served = served == 0.0 ? 1.0 : 2.0 * served;
-        if (!nameable(first + served)) return kNaN;
+// A trial of the source's run started on lifetime date `start`, placed as every run
+// places it; nothing is told and the run itself is left as it is.
+struct TrialStart {
+    BiographyRun run;
+    SampleSource source;
+    TrialStart(const SampleSource& s, double start)
+        : run(s.run), source{run, s.kind, s.state, s.inputs, s.messages, s.span, false} {
+        place_run_start(s.kind, run, start);
     }
-    while (served - refused > 1.0) {
-        const double middle = std::floor((refused + served) / 2.0);
-        if (starts(middle)) {
-            served = middle;
+};
+
+// Whether a run of the source's kind and step started on lifetime date `start` fills
+// its first window within the span.
+bool starts_within_tables(const SampleSource& s, double start) {
+    TrialStart trial(s, start);
+    return fill_start_window(trial.source);
+}
+
+// Whether a run of the source's kind and step started on lifetime date `start` lists
+// something from its start within the span: it steps as the run does until an output
+// pass (every second step once the window has reached the start) has its middle sample
+// past the start. Bounded by the steps the run itself may take to get there.
+bool lists_within_tables(const SampleSource& s, double start) {
+    TrialStart trial(s, start);
+    BiographyRun& run = trial.run;
+    if (!fill_start_window(trial.source)) return false;
+    const double lifetime_step = std::fabs(run.time_ratio) * static_cast<double>(run.window.step);
+    const double lead = std::max(0.0, run.lifetime_start - run.window_lifetimes[5]) / lifetime_step;
+    const double bound = std::isfinite(lead) ? std::min(1.5 * lead, 1e7) + 8.0 : 8.0;
+    bool toggle = false;
+    for (double n = 0.0; n < bound; n += 1.0) {
+        if (!add_next_interval(trial.source, run.run_time)) return false;
+        if (!window_reached_start(run)) continue;
+        toggle = !toggle;
+        if (toggle && run.window_lifetimes[3] > run.lifetime_start) return true;
+    }
+    return false;
+}
+
+// The start day (its 0h) nearest `from` that `served_from` serves, `from` itself or a
+// day further in the direction `toward` (+1 later, -1 earlier): the days are tried at
+// doubling distances until one is served, then halved back to the nearest that is. Every
+// day further on than a day served is served too (a start further on moves the window
+// away from the bound the run crossed), so the days served follow those refused. NaN
+// where no day within 30000 years is.
+template <typename Served>
+double nearest_start_day_served(double from, double toward, const Served& served_from) {
+    const auto served = [&](double days) { return served_from(from + toward * days); };
+    double refused = -1.0;
+    double tried = 0.0;
+    while (!served(tried)) {
+        refused = tried;
+        tried = tried == 0.0 ? 1.0 : 2.0 * tried;
+        if (!nameable(from + toward * tried)) return kNaN;
+    }
+    while (tried - refused > 1.0) {
+        const double middle = std::floor((refused + tried) / 2.0);
+        if (served(middle)) {
+            tried = middle;
         } else {
             refused = middle;
         }
     }
-    return first + served;
+    return from + toward * tried;
+}
+
+// The first day (its 0h) after the run's start from which a run of its kind and step
+// starts within the span (on from the tables' first day, or back from their end for a
+// chart time run backwards).
+double first_start_day_served(const SampleSource& s) {
+    // The run's own start did not start; a later 0h on its day may.
+    const double first = day_from(s.run.lifetime_start);
+    const double from = first == s.run.lifetime_start ? first + 1.0 : first;
+    return nearest_start_day_served(from, 1.0, [&](double day) { return starts_within_tables(s, day); });
+}
+
+// The last day (its 0h) before the date typed from which a run of its kind and step
+// lists something before it meets the end of the span (or, for a chart time run
+// backwards, its first day).
+double last_start_day_served(const SampleSource& s) {
+    return nearest_start_day_served(day_from(s.run.typed_lifetime_start) - 1.0, -1.0,
+                                    [&](double day) { return lists_within_tables(s, day); });
 }
 
 // "11 days", "4.4 days", "1 day": a span of days rounded up to a tenth.
@@ -146,76 +182,103 @@ std::string days_text(double days) {
     return text + (tenths == 10.0 ? " day" : " days");
 }
 
+// "The biography from 3 January -2999 (3000 BC, Julian calendar)": the run by the date
+// the user typed.
+std::string biography_from_typed(const BiographyRun& run) {
+    if (!nameable(run.typed_lifetime_start)) return "The biography";
+    return "The biography from " + julian_day_date_text(run.typed_lifetime_start, run.biography_calendar);
+}
+
+struct StopWords {
+    TablesStop stop;
+    std::optional<std::string> text;
+};
+
 // What the run is told when instant t (a chart time, or a lifetime date whose sky the
 // run compares) lies outside the span; nothing when the run has already listed its
 // whole period. Lifetime dates always run forward, so an instant past one end of the
 // span stops a run at its end, one before the other end keeps it from its start:
-// - at its end the message names the last day such that a period ending on it is
-//   complete. A period ending on a day runs to that day's 0h, so once an output pass
-//   has written everything before listed_to and past the period's start, that is the
-//   last day whose 0h lies at or before listed_to (with whole-day steps listed_to
-//   itself; the same period ended on that day is listed whole, and a period ending
-//   there or before is listed whole without a word). A run stopped before that names
-//   the last day every run of its kind and step lists whole, whatever its start: the
-//   lifetime of the span's end less the four steps the window needs after a listed
-//   date (two past the middle sample, and up to two more to the next output pass);
+// - at its end, once an output pass has listed something from the run's start, the
+//   message names the last day such that a period ending on it is complete. A period
+//   ending on a day runs to that day's 0h, so once an output pass has written
+//   everything before listed_to and past the period's start, that is the last day
+//   whose 0h lies at or before listed_to (with whole-day steps listed_to itself; the
+//   same period ended on that day is listed whole, and a period ending there or before
+//   is listed whole without a word);
+// - at its end before any output pass has listed something from its start, the run
+//   has not started: the date typed, the day of the instant its window needs beyond
+//   the tables (the first it met), and the last start date from which a run of its
+//   kind and step lists, found by starting the run on earlier dates;
 // - at its start the message says what the run lacks: where the instant its start
 //   stands for (its lifetime start, or the chart time of that start) lies outside the
-//   tables, that they begin after its start (or, for a chart time run backwards, end
-//   before its first chart); where only the window's lead-in does, the days of tables
-//   the run needs before that instant (after it) and the day the tables begin (end).
-//   It names the first start date from which the run starts within the tables, found
-//   by starting the run on later dates, as a run places its start under either time
-//   projection.
-std::optional<std::string> tables_stop_text(const SampleSource& s, double t, bool lifetime_date) {
+//   tables, that they begin after its start; where only the window's lead-in does, the
+//   days of tables the run needs before the date typed, where its window's instants
+//   are of the same time as that date (a transit run's, the sky of the lifetime
+//   dates), and otherwise the date typed and the day from which (up to which) its
+//   window needs the tables, and the day the tables begin (end). It names the first
+//   start date from which the run starts within the tables, found by starting the run
+//   on later dates.
+StopWords tables_stop_words(const SampleSource& s, double t, bool lifetime_date) {
+    if (s.span.first > s.span.end)
+        return {TablesStop::start_refused,
+                "The planetary tables hold too few records to calculate from: the biography cannot start"};
     const BiographyRun& run = s.run;
     const bool before = t < s.span.first;
     const bool chart_backward = !lifetime_date && run.window.direction == -1;
     const bool at_end = before == chart_backward;
     const std::string& calendar = run.biography_calendar;
-    if (at_end) {
-        double day = kNaN;
-        if (run.listed_to > run.lifetime_start) {
-            if (run.lifetime_end <= run.listed_to) return std::nullopt;
-            day = day_to(run.listed_to);
-        } else if (mean_projection(run)) {
-            const double lifetime_step = std::fabs(run.time_ratio) * static_cast<double>(run.window.step);
-            const double bound = before ? s.span.first : s.span.end;
-            day = day_to(lifetime_of(s, bound, lifetime_date) - 4.0 * lifetime_step);
-        }
+    const auto date = [&](double day) { return julian_day_date_text(day, calendar); };
+    // The first and the last day the tables serve, named where the run needs a day
+    // beyond them.
+    const auto first_day = [&] { return date(day_to(s.span.first)); };
+    const auto last_day = [&] { return date(day_to(std::nextafter(s.span.end, -kInfinity))); };
+    if (at_end && run.listed_to > run.lifetime_start) {
+        if (run.lifetime_end <= run.listed_to) return {TablesStop::run_cut, std::nullopt};
         std::string text = "No planetary tables beyond this date: the biography ends here";
-        if (std::isfinite(day) && nameable(day))
-            text += ". The planetary tables serve the biography up to " + julian_day_date_text(day, calendar) + ".";
-        return text;
+        const double day = day_to(run.listed_to);
+        if (nameable(day)) text += ". The planetary tables serve the biography up to " + date(day) + ".";
+        return {TablesStop::run_cut, text};
     }
-    if (s.span.first > s.span.end)
-        return "The planetary tables hold too few records to calculate from: the biography cannot start";
-    const double start = lifetime_date ? run.lifetime_start : s.kind.start_chart_time(run);
     std::string text;
-    if (before && start < s.span.first) {
-        text = "The planetary tables begin after the start of the biography: it cannot start there";
-    } else if (!before && !(start < s.span.end)) {
-        text = "The planetary tables end before the first chart of the biography: it cannot start there";
-    } else if (before) {
-        text = "The biography needs the planetary tables for " + days_text(start - t) +
-               " before its start, and they begin on " + julian_day_date_text(day_to(s.span.first), calendar) +
+    if (at_end) {
+        text = biography_from_typed(run) + " needs the planetary tables on " + date(day_to(t)) +
+               " before it lists anything, and they " + (before ? "begin on " + first_day() : "end on " + last_day()) +
                ": it cannot start there";
+        const double day = last_start_day_served(s);
+        text += std::isfinite(day) ? ". The planetary tables serve the biography from a start on or before " +
+                                         date(day) + "."
+                                   : ".";
+        return {TablesStop::start_refused, text};
+    }
+    // Days counted before the start mean days before the date typed where the window's
+    // instants are of that date's time.
+    const bool counted_from_typed =
+        (lifetime_date || s.kind.code() == 'T') && run.lifetime_start == run.typed_lifetime_start;
+    const double start = lifetime_date ? run.lifetime_start : s.kind.start_chart_time(run);
+    if (counted_from_typed && start < s.span.first) {
+        text = "The planetary tables begin after the start of the biography: it cannot start there";
+    } else if (counted_from_typed) {
+        text = "The biography needs the planetary tables for " + days_text(start - t) +
+               " before its start, and they begin on " + first_day() + ": it cannot start there";
     } else {
-        text = "The biography needs the planetary tables for " + days_text(t - start) +
-               " after its first chart, and they end on " +
-               julian_day_date_text(day_to(std::nextafter(s.span.end, -kInfinity)), calendar) +
+        text = biography_from_typed(run) + " needs the planetary tables " +
+               (before ? "from " + date(day_to(t)) + ", and they begin on " + first_day()
+                       : "up to " + date(day_to(t)) + ", and they end on " + last_day()) +
                ": it cannot start there";
     }
     const double day = first_start_day_served(s);
-    if (std::isfinite(day)) text += ". The planetary tables serve the biography from " + julian_day_date_text(day, calendar) + " on.";
-    return text;
+    text += std::isfinite(day) ? ". The planetary tables serve the biography from " + date(day) + " on." : ".";
+    return {TablesStop::start_refused, text};
 }
 
-bool within_tables(const SampleSource& s, double t, bool lifetime_date) {
+bool within_tables(SampleSource& s, double t, bool lifetime_date) {
     if (s.span.holds(t)) return true;
     if (!s.tell) return false;
-    if (const auto text = tables_stop_text(s, t, lifetime_date)) {
-        s.messages.show("BIOGRAPHY", *text, MessageIcon::Information, MessageButtons::Ok);
+    const StopWords words = tables_stop_words(s, t, lifetime_date);
+    s.stop = words.stop;
+    if (words.text) {
+        s.told = *words.text;
+        s.messages.show("BIOGRAPHY", s.told, MessageIcon::Information, MessageButtons::Ok);
     }
     return false;
 }
@@ -269,6 +332,7 @@ bool fill_start_window(SampleSource& s) {
 }
 
 void place_run_start(const BiographyKind& kind, BiographyRun& run, double lifetime_start) {
+    run.typed_lifetime_start = lifetime_start;
     run.lifetime_start = lifetime_start;
     kind.adjust_lifetime_start(run);
     run.run_start_time = kind.run_start_time(run);

@@ -14,6 +14,16 @@ namespace velmorak {
 class Messages;
 struct TabulatedTables;
 
+// How the planetary tables stopped a run.
+enum class TablesStop {
+    none,
+    // The run cannot start where it was asked to: its first window reaches past the
+    // tables, or it meets their end before it has listed anything from its start.
+    start_refused,
+    // The run stopped part-way, or once it had listed its whole period.
+    run_cut,
+};
+
 // What computing a sample needs: the run, its kind, the calculation and its inputs.
 struct SampleSource {
     BiographyRun& run;
@@ -25,6 +35,10 @@ struct SampleSource {
     ServedSpan span;
     // Whether an instant outside the span is told (below); a trial start tells nothing.
     bool tell = true;
+    // Once an instant has left the span: how the tables stopped the run, and the words
+    // the user was told (empty where nothing was told).
+    TablesStop stop = TablesStop::none;
+    std::string told = {};
 };
 
 // The span a run's instants keep to: the chart span (date_span.h) when there are
@@ -40,15 +54,23 @@ bool fill_first_samples(SampleSource& source, double t0);
 // the new t.
 // Both return false when an instant (a chart time, or a lifetime date whose sky the
 // run compares) leaves the span. Unless the run has already listed its whole period,
-// the user is told so: at the run's end ("No planetary tables beyond this date: the
-// biography ends here") with the date up to which the run has listed everything (a
-// period ending on or before it is complete); at its start with the first start date
-// the tables serve a run of this kind and step from, and what kept it from starting:
-// where its start itself lies outside them, that they begin after it ("The planetary
-// tables begin after the start of the biography: it cannot start there"), or end
-// before its first chart; where only the window reaching back from the start does, how
-// many days of tables it needs before its start (after its first chart, for a chart
-// time run backwards) and the day the tables begin (end).
+// the user is told so, and where the run cannot start, the start date the tables serve
+// a run of its kind and step from (found by starting it on other dates, placed as every
+// run places its start, under either time projection):
+// - at the run's end, once it has listed something from its start, "No planetary
+//   tables beyond this date: the biography ends here", with the date up to which it
+//   has listed everything (a period ending on or before it is complete);
+// - at the run's end before it has listed anything from its start, that it cannot
+//   start there: the date typed, the day its window needs beyond the tables' end (for
+//   a chart time run backwards, before their first day), and the last start date from
+//   which it lists;
+// - at its start, where the start itself lies outside them, that the tables begin
+//   after it; where only the window reaching back from the start does, how many days
+//   of tables it needs before the date typed, or, where its window holds charts of
+//   another time than the date typed (a progression, a prenatal sky), the date typed
+//   and the day from which (up to which, for a chart time run backwards) the window
+//   needs the tables; with the day the tables begin (end) and the first start date
+//   served.
 bool add_next_interval(SampleSource& source, double& t);
 
 // The first window of a run whose lifetime start, run_start_time and step are set:
@@ -56,8 +78,13 @@ bool add_next_interval(SampleSource& source, double& t);
 // nearer the start, filled again there. False as fill_first_samples.
 bool fill_start_window(SampleSource& source);
 
-// The run's lifetime start as its kind takes it, and the run_start_time that follows.
+// The run's lifetime start as typed and as its kind takes it, and the run_start_time
+// that follows.
 void place_run_start(const BiographyKind& kind, BiographyRun& run, double lifetime_start);
+
+// Whether the window has reached the run's lifetime start: its newest sample stands for
+// a later date. The run detects from there on, and lists at every second step.
+inline bool window_reached_start(const BiographyRun& run) { return run.window_lifetimes[5] > run.lifetime_start; }
 
 // Takes the lists the calculation left (the radical chart) as the run's rows, with
 // their orb classes, and stores the chart and its house cusps.

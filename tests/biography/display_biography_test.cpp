@@ -137,5 +137,61 @@ TEST(BiographyEntry, AScreenRunPagesWithItsItemsAndAPrintedRunIsOneDocument) {
     EXPECT_EQ(e.display.drawing_area[area::left], 100.0f);
 }
 
+// Printed runs the planetary tables bind, each as one print command: a run that cannot
+// start (its window reaching back past the tables' first day, or meeting their end
+// before it lists anything) draws nothing and finishes no document, so no sheet is
+// printed and no file written; a run the tables stop part-way ends its document with
+// the words it was told, below its last row.
+TEST(BiographyEntry, APrintedRunTheTablesStopSaysSoBelowItsRowsAndOneThatCannotStartPrintsNothing) {
+    const struct {
+        const char* what;
+        const char *start_day, *start_month, *start_year, *end_day, *end_month, *end_year;
+        bool cut;  // false: refused at its start
+    } cases[] = {
+        {"its window reaching back before the tables' first day", "25", "8", "-3001", "1", "12", "-3001", false},
+        {"meeting the tables' end before it lists anything", "8", "10", "3002", "31", "12", "3002", false},
+        {"stopped by the tables' end", "1", "8", "3002", "31", "12", "3002", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Entry e;
+        VELMORAK_OPEN_ENTRY(e);
+        if (!e.f.open_tables()) VELMORAK_MISSING_TEST_DATA("outer3.mdb");
+        e.f.period(c.start_day, c.start_month, c.start_year, c.end_day, c.end_month, c.end_year);
+        e.display.print_to_printer = true;
+        e.call(0);
+        print_new_page(e.canvas);
+        finish_printing(e.canvas);
+        EXPECT_EQ(e.f.run.status, RunStatus::finished);
+        ASSERT_EQ(e.f.messages.shown().size(), 1u);
+        const std::string told = e.f.messages.last().text;
+        if (!c.cut) {
+            EXPECT_NE(told.find("it cannot start there"), std::string::npos) << told;
+            EXPECT_EQ(e.printer.documents, 0);
+            EXPECT_EQ(e.texts(e.printer.paper), 0u);
+            continue;
+        }
+        EXPECT_EQ(told.rfind("No planetary tables beyond this date: the biography ends here.", 0), 0u) << told;
+        EXPECT_EQ(e.printer.documents, 1);
+        // The texts drawn after the last row's (its phenomenon in the chart font), in
+        // order: the words told, wrapped to the column.
+        const auto& calls = e.printer.paper.calls;
+        std::size_t last_row = calls.size();
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            if (calls[i].op == "text" && calls[i].font == FontKind::Symbol) last_row = i;
+        }
+        ASSERT_LT(last_row, calls.size()) << "rows are printed";
+        std::string after;
+        float y = calls[last_row].args[1];
+        for (std::size_t i = last_row + 1; i < calls.size(); ++i) {
+            if (calls[i].op != "text") continue;
+            EXPECT_GT(calls[i].args[1], y) << "a line of its own below the last: " << calls[i].text;
+            y = calls[i].args[1];
+            after += (after.empty() ? "" : " ") + calls[i].text;
+        }
+        EXPECT_EQ(after, told);
+    }
+}
+
 }  // namespace
 }  // namespace velmorak

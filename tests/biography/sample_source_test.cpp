@@ -100,9 +100,10 @@ TEST(SampleWindowFill, RowsFollowTheRadicalListAndABodyAnInstantLacksLeavesItsRo
 TEST(SampleWindowFill, StopsAtAnInstantTheTablesDoNotServeNamingTheDateTheRunServes) {
     // A day a step from 1 January 2000, 12h: the fill reaches four days back, each step
     // one on. The message names the last day whose period (to that day's 0h) the run has
-    // listed whole (or the last a run with this step lists whole, before its first output
-    // pass), or the first start date whose window the tables serve, and what the start
-    // lacks; nothing when the period is done.
+    // listed whole; before its first output pass has listed anything, that the run cannot
+    // start there and the last start date from which a run of its step lists; or the
+    // first start date whose window the tables serve, and what the start lacks; nothing
+    // when the period is done.
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {
         const char* what;
@@ -111,10 +112,18 @@ TEST(SampleWindowFill, StopsAtAnInstantTheTablesDoNotServeNamingTheDateTheRunSer
         int steps;  // steps taken before the one refused; -1: the fill is refused
         const char* text;
     } runs[] = {
-        {"nothing listed yet: four steps before the end", {2451540.0, 2451546.5}, nan, 2451545.5, 2451560.5,
-         2451545.0, 1,
-         "No planetary tables beyond this date: the biography ends here. The planetary tables serve the biography "
-         "up to 30 December 1999 (Gregorian calendar)."},
+        // A transit run placed three days before its start lists from it once its newest
+        // sample lies three steps past it: from 30 December at the latest.
+        {"nothing listed yet: the start refused", {2451530.0, 2451546.5}, nan, 2451545.5, 2451560.5, 2451545.0, 1,
+         "The biography from 2 January 2000 (Gregorian calendar) needs the planetary tables on 3 January 2000 "
+         "(Gregorian calendar) before it lists anything, and they end on 2 January 2000 (Gregorian calendar): it "
+         "cannot start there. The planetary tables serve the biography from a start on or before 30 December 1999 "
+         "(Gregorian calendar)."},
+        {"nothing listed yet, no start listing within the tables", {2451540.0, 2451546.5}, nan, 2451545.5,
+         2451560.5, 2451545.0, 1,
+         "The biography from 2 January 2000 (Gregorian calendar) needs the planetary tables on 3 January 2000 "
+         "(Gregorian calendar) before it lists anything, and they end on 2 January 2000 (Gregorian calendar): it "
+         "cannot start there."},
         {"listed up to 1 January, 4:48", {2451540.0, 2451546.5}, 2451544.7, 2451540.5, 2451560.5, 2451545.0, 1,
          "No planetary tables beyond this date: the biography ends here. The planetary tables serve the biography "
          "up to 1 January 2000 (Gregorian calendar)."},
@@ -142,7 +151,7 @@ TEST(SampleWindowFill, StopsAtAnInstantTheTablesDoNotServeNamingTheDateTheRunSer
         Samples s;
         s.run.window.direction = 1;
         s.run.listed_to = run.listed_to;
-        s.run.lifetime_start = run.lifetime_start;
+        s.run.lifetime_start = s.run.typed_lifetime_start = run.lifetime_start;
         s.run.lifetime_end = run.lifetime_end;
         s.run.run_start_time = run.run_start_time;
         SampleSource source = s.source(run.span);

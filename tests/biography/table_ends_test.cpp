@@ -9,8 +9,8 @@
 // program's own positions give is there) and ends without a word; a period ending a
 // day later is told the same date again. A period starting on the date named "from …
 // on" is listed from its start; one starting a day earlier is told the same date. A
-// run whose period starts past what it can list names the date every run of its step
-// lists whole.
+// run that would meet the tables' end before it lists anything cannot start there, and
+// names the last start date from which it lists.
 
 #include "run_fixture.h"
 
@@ -608,41 +608,204 @@ TEST(BiographyTableEnds, AStartWhoseWindowReachesPastTheTablesNamesTheDaysItNeed
          "(3002 BC, Gregorian calendar): it cannot start there. "},
         // Chart time runs back from the event, a day a step: the window's first sample
         // lies four days after it, past 9 October 3002, 24h.
+        // A progression's charts are of another time than the date typed: the day its
+        // window reaches is named, after the date typed.
         {"converse progression of an event just before the tables' end", converse_progression_of_3002, 'P',
          julian_day(7, 10, 3002, "G", 0.0), julian_day(1, 1, 3030, "G", 0.0), false,
          julian_day(18, 4, 3004, "G", 0.0), "18 April 3004 (Gregorian calendar)", false, 20.0 * 365.25, false,
-         "The biography needs the planetary tables for 4 days after its first chart, and they end on 9 October 3002 "
-         "(Gregorian calendar): it cannot start there. "},
+         "The biography from 7 October 3002 (Gregorian calendar) needs the planetary tables up to 11 October 3002 "
+         "(Gregorian calendar), and they end on 9 October 3002 (Gregorian calendar): it cannot start there. "},
         // The default true projection: the start typed before the tables' first day
-        // starts at the birth, whose prenatal chart starts at the epoch.
+        // starts at the birth, whose prenatal chart starts at the epoch (18 September,
+        // 21:12), its window reaching four prenatal days back.
         {"prenatal biography at the true projection, its epoch just after the tables' first day",
          prenatal_biography_of_minus_3000, 'B', julian_day(1, 9, -3001, "J", 0.0), julian_day(1, 1, -2980, "J", 0.0),
          false, julian_day(6, 7, -2999, "J", 0.0), "6 July -2999 (3000 BC, Julian calendar)", false, 0.0, false,
-         "The biography needs the planetary tables for 4 days before its start, and they begin on 16 September -3001 "
-         "(3002 BC, Julian calendar): it cannot start there. "},
+         "The biography from 1 September -3001 (3002 BC, Julian calendar) needs the planetary tables from 14 "
+         "September -3001 (3002 BC, Julian calendar), and they begin on 16 September -3001 (3002 BC, Julian "
+         "calendar): it cannot start there. "},
+        // Typed for a date within the window's reach after the epoch: the run, its first
+        // chart three prenatal days after the epoch, needs the same days, told against the
+        // date typed; the next day is served.
+        {"prenatal biography at the true projection, typed the day before the first start served",
+         prenatal_biography_of_minus_3000, 'B', julian_day(5, 7, -2999, "J", 0.0), julian_day(1, 1, -2980, "J", 0.0),
+         false, julian_day(6, 7, -2999, "J", 0.0), "6 July -2999 (3000 BC, Julian calendar)", false, 0.0, false,
+         "The biography from 5 July -2999 (3000 BC, Julian calendar) needs the planetary tables from 15 September "
+         "-3001 (3002 BC, Julian calendar), and they begin on 16 September -3001 (3002 BC, Julian calendar): it "
+         "cannot start there. "},
+        // Typed on the tables' very first day: the days the window reaches back are
+        // missing, not the start.
+        {"transits starting on the tables' first day", transits, 'T', kFirstServedJulianDay,
+         julian_day(1, 12, -3001, "J", 0.0), false, kFirstServedJulianDay + 11.0,
+         "2 September -3001 (3002 BC, Gregorian calendar)", false, 40.0, true,
+         "The biography needs the planetary tables for 11 days before its start, and they begin on 22 August -3001 "
+         "(3002 BC, Gregorian calendar): it cannot start there. "},
+        // A third of a day a step: the window's first sample lies three days and four
+        // steps, 4 1/3 days, before the start, told rounded up.
+        {"transits with the Moon starting two days after the tables' first day", transits_with_the_moon, 'T',
+         kFirstServedJulianDay + 2.0, julian_day(1, 12, -3001, "J", 0.0), false, kFirstServedJulianDay + 5.0,
+         "27 August -3001 (3002 BC, Gregorian calendar)", false, 20.0, false,
+         "The biography needs the planetary tables for 4.4 days before its start, and they begin on 22 August -3001 "
+         "(3002 BC, Gregorian calendar): it cannot start there. "},
     };
     for (const Case& c : cases) expect_run_holds_to_named_date(c);
 }
 
-TEST(BiographyTableEnds, ARunStartingBeyondWhatItCanListNamesTheDateEveryRunOfItsStepListsWhole) {
-    // Two days a step: whatever its start, a run lists everything before 2 October, 0h
-    // (eight days before the end), so every period ending on 2 October is whole.
-    const Case c{"transits", transits, 'T', 0.0, 0.0, true, 0.0, "", false, 0.0, true};
-    RunFixture f;
-    VELMORAK_OPEN_RUN(f);
-    if (!f.open_tables()) VELMORAK_MISSING_TEST_DATA("outer3.mdb");
-    run_case(f, c, julian_day(8, 10, 3002, "G", 0.0), julian_day(31, 10, 3002, "G", 0.0));
-    EXPECT_EQ(last_message(f), std::string(kStopped) +
-                                   "The planetary tables serve the biography up to 2 October 3002 (Gregorian calendar).");
-    EXPECT_TRUE(f.writer.all_rows().empty());
-    for (const int start_day : {1, 2}) {
-        RunFixture g;
-        ASSERT_TRUE(g.open() && g.open_tables());
-        run_case(g, c, julian_day(static_cast<std::int16_t>(start_day), 9, 3002, "G", 0.0),
-                 julian_day(2, 10, 3002, "G", 0.0));
-        EXPECT_EQ(last_message(g), "") << start_day;
-        EXPECT_FALSE(g.writer.all_rows().empty()) << start_day;
+// The last start a run that meets the end of the tables is served from, as its refusal
+// names it: after "from a start on or before "; NaN when it names none.
+double last_start_named(const std::string& message) {
+    const std::string lead = "from a start on or before ";
+    const std::size_t at = message.find(lead);
+    if (at == std::string::npos) return std::numeric_limits<double>::quiet_NaN();
+    return named_day("The planetary tables serve the biography up to " + message.substr(at + lead.size()));
+}
+
+// A run that would meet the tables' end (for a converse progression, whose charts run
+// back, their first day) before it lists anything cannot start there: it says so, with
+// the date typed, the day its window needs and the last start date served, under either
+// time projection, and lists nothing. A run from that date lists and is stopped by the
+// tables as a run that has started is; one from a day later is refused, naming the same
+// date.
+TEST(BiographyTableEnds, ARunThatWouldMeetTheTablesEndBeforeListingAnythingCannotStartThere) {
+    const struct {
+        const char* what;
+        void (*set_up)(RunFixture&);
+        char kind;
+        double start, end;
+        const char* told;
+        double last_start;
+    } cases[] = {
+        // Two days a step from three days before the start: a run lists from its start
+        // once its newest sample lies five days past it.
+        {"transits", transits, 'T', julian_day(8, 10, 3002, "G", 0.0), julian_day(31, 10, 3002, "G", 0.0),
+         "The biography from 8 October 3002 (Gregorian calendar) needs the planetary tables on 11 October 3002 "
+         "(Gregorian calendar) before it lists anything, and they end on 9 October 3002 (Gregorian calendar): it "
+         "cannot start there. The planetary tables serve the biography from a start on or before 4 October 3002 "
+         "(Gregorian calendar).",
+         julian_day(4, 10, 3002, "G", 0.0)},
+        // Fifty years after the event its progressed chart lies fifty days before it, in
+        // August -3001, before the tables' first day: the first chart of its window
+        // (the latest) is named.
+        {"converse progression", converse_progression, 'P', julian_day(1, 1, -2950, "J", 0.0),
+         julian_day(1, 1, -2940, "J", 0.0),
+         "The biography from 1 January -2950 (2951 BC, Julian calendar) needs the planetary tables on 16 August "
+         "-3001 (3002 BC, Julian calendar) before it lists anything, and they begin on 16 September -3001 (3002 BC, "
+         "Julian calendar): it cannot start there. The planetary tables serve the biography from a start on or "
+         "before 11 April -2988 (2989 BC, Julian calendar).",
+         julian_day(11, 4, -2988, "J", 0.0)},
+        // The true projection: the sky of the lifetime dates meets the tables' end.
+        {"lifetime biography at the true projection", lifetime_biography_of_2995, 'B',
+         julian_day(8, 10, 3002, "G", 0.0), julian_day(31, 10, 3002, "G", 0.0),
+         "The biography from 8 October 3002 (Gregorian calendar) needs the planetary tables on 10 October 3002 "
+         "(Gregorian calendar) before it lists anything, and they end on 9 October 3002 (Gregorian calendar): it "
+         "cannot start there. The planetary tables serve the biography from a start on or before 6 October 3002 "
+         "(Gregorian calendar).",
+         julian_day(6, 10, 3002, "G", 0.0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Case run_of{c.what, c.set_up, c.kind, 0.0, 0.0, true, 0.0, "", false, 0.0, false};
+        RunFixture f;
+        VELMORAK_OPEN_RUN(f);
+        if (!f.open_tables()) VELMORAK_MISSING_TEST_DATA("outer3.mdb");
+        const std::string told = message_of_run(f, run_of, c.start, c.end);
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(f.messages.last().title, "BIOGRAPHY");
+        EXPECT_TRUE(f.writer.all_rows().empty());
+        const double last_start = last_start_named(told);
+        ASSERT_TRUE(std::isfinite(last_start)) << told;
+        EXPECT_EQ(last_start, c.last_start);
+
+        // From the date named: started, and stopped where the tables end.
+        RunFixture from_named;
+        ASSERT_TRUE(from_named.open() && from_named.open_tables());
+        const std::string stopped = message_of_run(from_named, run_of, last_start, c.end);
+        EXPECT_EQ(stopped.rfind(kStopped, 0), 0u) << stopped;
+        EXPECT_GE(named_day(stopped), last_start) << stopped;
+        // A day later: refused, the same date named.
+        RunFixture a_day_later;
+        ASSERT_TRUE(a_day_later.open() && a_day_later.open_tables());
+        const std::string refused = message_of_run(a_day_later, run_of, last_start + 1.0, c.end);
+        EXPECT_NE(refused.find("it cannot start there"), std::string::npos) << refused;
+        EXPECT_EQ(last_start_named(refused), last_start) << refused;
+        EXPECT_TRUE(a_day_later.writer.all_rows().empty());
     }
+}
+
+// A run whose start is the event's own moment, its window reaching back to the tables'
+// first day and no further, starts there and lists from it without a word: a
+// progression whose start typed is the event's day, the event at 0h four days (its
+// window's four steps) after the tables' first day, and a prenatal biography typed to
+// start before the birth, which starts at the birth, its prenatal chart at the epoch
+// four days after the tables' first day. An hour earlier each is refused and names the
+// first start date served.
+void progression_of_20_september_minus_3001(RunFixture& f) {
+    converse_progression(f);
+    BiographyParameters& p = f.run.parameters;
+    p.pr_forward = -1;
+    f.put_event({{15, "20"}, {16, "9"}, {17, "-3001"}, {18, "J"}, {19, "0"}, {20, "0"}});
+}
+void progression_of_19_september_minus_3001_at_23h(RunFixture& f) {
+    progression_of_20_september_minus_3001(f);
+    f.put_event({{15, "19"}, {19, "23"}});
+}
+// Mean projection: the first chart is the epoch itself.
+void prenatal_biography_with_its_epoch_on_20_september_minus_3001(RunFixture& f) {
+    prenatal_biography_of_minus_3000(f);
+    f.run.parameters.linear_time = -1;
+    f.put_event({{38, "20"}, {41, "0"}, {42, "0"}});
+}
+// A minute earlier, the birth at 18h: a quarter of a day of life later the first chart
+// lies 3.8 minutes later, within the tables' reach.
+void prenatal_biography_with_its_epoch_a_minute_earlier(RunFixture& f) {
+    prenatal_biography_with_its_epoch_on_20_september_minus_3001(f);
+    f.put_event({{19, "18"}, {38, "19"}, {41, "23"}, {42, "59"}});
+}
+
+TEST(BiographyTableEnds, ARunStartingAtTheEventsOwnMomentWithItsWindowWithinTheTablesStartsThere) {
+    const struct {
+        const char* what;
+        void (*set_up)(RunFixture&);
+        char kind;
+        double start;
+    } cases[] = {
+        {"progression", progression_of_20_september_minus_3001, 'P', julian_day(20, 9, -3001, "J", 0.0)},
+        {"prenatal biography", prenatal_biography_with_its_epoch_on_20_september_minus_3001, 'B',
+         julian_day(1, 9, -3001, "J", 0.0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Case run_of{c.what, c.set_up, c.kind, 0.0, 0.0, false, 0.0, "", false, 0.0, false};
+        RunFixture f;
+        VELMORAK_OPEN_RUN(f);
+        if (!f.open_tables()) VELMORAK_MISSING_TEST_DATA("outer3.mdb");
+        EXPECT_EQ(message_of_run(f, run_of, c.start, julian_day(1, 1, -2975, "J", 0.0)), "");
+        EXPECT_EQ(f.run.lifetime_start, f.run.radical_julian_day) << "the event's own moment";
+        const std::vector<PhenomenonRecord> rows = f.writer.all_rows();
+        ASSERT_FALSE(rows.empty());
+        EXPECT_GE(rows.front().lifetime_time, f.run.lifetime_start);
+        EXPECT_LT(rows.front().lifetime_time, f.run.lifetime_start + 365.25) << "listed from the start";
+    }
+    // Earlier: refused, the first start date served named. An hour of the progression's
+    // charts is 15.2 days of life: its first chart reaches the tables from 5 October, 4h,
+    // on. The prenatal biography starts at the birth, 18h, and is served from the next
+    // day's 0h.
+    const Case refused[] = {
+        {"progression an hour earlier", progression_of_19_september_minus_3001_at_23h, 'P',
+         julian_day(19, 9, -3001, "J", 0.0), julian_day(1, 1, -2975, "J", 0.0), false,
+         julian_day(6, 10, -3001, "J", 0.0), "6 October -3001 (3002 BC, Julian calendar)", false, 20.0 * 365.25,
+         false,
+         "The biography from 19 September -3001 (3002 BC, Julian calendar) needs the planetary tables from 15 "
+         "September -3001 (3002 BC, Julian calendar), and they begin on 16 September -3001 (3002 BC, Julian "
+         "calendar): it cannot start there. "},
+        {"prenatal biography, its epoch a minute earlier", prenatal_biography_with_its_epoch_a_minute_earlier, 'B',
+         julian_day(1, 9, -3001, "J", 0.0), julian_day(1, 1, -2975, "J", 0.0), false,
+         julian_day(16, 6, -3000, "J", 0.0), "16 June -3000 (3001 BC, Julian calendar)", false, 0.0, false,
+         "The biography from 1 September -3001 (3002 BC, Julian calendar) needs the planetary tables from 15 "
+         "September -3001 (3002 BC, Julian calendar), and they begin on 16 September -3001 (3002 BC, Julian "
+         "calendar): it cannot start there. "},
+    };
+    for (const Case& c : refused) expect_run_holds_to_named_date(c);
 }
 
 // One session, one run after another from other dates and choices, as a user makes them

@@ -601,15 +601,17 @@ void BiographyWindows::run_display() {
 void BiographyWindows::display() {
     if (!start_run(false)) return;
     selected_item_ = -1;
-    // The page window takes over; a run refused before it shows (the Draconic zodiac
+    // The page window takes over; a run refused before it draws (the Draconic zodiac
     // without a Moon's node) brings this window back.
-    const HandedOver handed_over(*setup_);
+    const HandedOver handed_over(*setup_, page_->view().surface());
     run_display();
 }
 
 void BiographyWindows::print() {
     if (!start_run(true)) return;
-    const HandedOver handed_over(*setup_);
+    // The main window comes back once the print is done, or refused in a box; an error
+    // the program goes on after brings this window back.
+    const HandedOver handed_over(*setup_, shell_.main_window());
     run_display();
     print_new_page(shell_.canvas());
     finish_printing(shell_.canvas());

@@ -6,6 +6,8 @@
 #include "data/option_values.h"
 #include "data/option_views.h"
 #include "display/qt_fonts.h"
+#include "display/surface_view.h"
+#include "windows/charts/chart_window.h"
 #include "windows/events/atlas_window.h"
 #include "windows/events/event_entry_window.h"
 #include "windows/charts/chart_calculation_hooks.h"
@@ -746,9 +748,9 @@ void EpochWindows::display_prenatal_range() {
             box->selectAll();
             return;
         }
-        // The chart window takes over; a chart refused before it shows (the Draconic
+        // The chart window takes over; a chart refused before it draws (the Draconic
         // zodiac without a Moon's node) brings this window back.
-        const HandedOver handed_over(*prenatal_window_);
+        const HandedOver handed_over(*prenatal_window_, shell_.chart_window().view().surface());
         Program& p = shell_.program();
         read_aspect_set(p.aspect_set, p.messages, p.current_option_set.current_aspect_set);
         p.chart_request.prenatal_chart = false;

@@ -1,16 +1,21 @@
 #include "windows/biography/biography_windows.h"
 
 #include "core/constant_tables.h"
+#include "display/qt_surface.h"
 #include "display/surface_view.h"
 #include "windows/shell/shell_fixture.h"
 #include "windows/events/error_list_window.h"
 #include "windows/shell/main_window.h"
 #include "windows/widgets/control_places.h"
-#include "windows/widgets/handed_over.h"
 #include "windows/widgets/keyboard_fixture.h"
+#include "windows/widgets/shown_windows.h"
 
 #include <QGroupBox>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -349,45 +354,150 @@ TEST(BiographyInTheProgram, ATransitSearchStartingJustAfterTheTablesFirstDaySays
     EXPECT_TRUE(windows.page_window().isVisible());
 }
 
-// The Draconic zodiac with the Moon's node "None" chosen in the main window: DISPLAY of
-// the progression search is refused in its box and nothing is drawn. Once the box is
-// answered the search's window is there again to go on from (it was hidden for good, and
-// the program could only be killed); PRINT refused the same way shows the main window.
-TEST(BiographyInTheProgram, ARunRefusedForTheDraconicZodiacWithoutAMoonsNodeLeavesAWindowToGoOnFrom) {
-    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
-    test::ShellInDataFolder running("velmorak_biography_draconic_");
-    Shell& shell = running.shell;
-    shell.start();
-    settle();
-    put_london_birth(running.program.chart_slots);
-    running.program.chart_options.store({{"zodiac", db::Value("Draconic")}, {"moon_node", db::Value(0)}});
-    shell.run_tool_command(*find_tool_command("progressions"));
-    settle();
-    EXPECT_FALSE(shell.main_window().isVisible());
-    BiographyWindows& windows = shell.biography_windows();
-    BiographySetupWindow& setup = windows.setup_window();
-    ASSERT_TRUE(setup.isVisible());
-    ASSERT_EQ(running.program.current_option_set.current_zodiac, "Draconic");
-    ASSERT_EQ(running.program.current_option_set.moon_node, 0);
-    type_dates(setup, "1990", "2000");
+// The plain text of a PDF file as pdftotext lays it out; "" when it cannot be read.
+std::string pdf_text(const std::filesystem::path& file) {
+    std::string text;
+    FILE* pipe = popen(("pdftotext -layout '" + file.string() + "' - 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) return text;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    pclose(pipe);
+    return text;
+}
 
-    for (QPushButton* command : {setup.display_button(), setup.print_button()}) {
-        SCOPED_TRACE(command->text().toStdString());
+std::string file_text(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// PRINT of transit searches the planetary tables bind, to a file already there: one that
+// cannot start (from 8 October 3002 it would meet the tables' end before listing
+// anything) is told so in its box and leaves the file as it was (it was replaced by a
+// page with the heading and no row); one they stop part-way (1 August to 31 December
+// 3002) writes its rows and, below the last, the words it was told.
+TEST(BiographyInTheProgram, APrintedTransitSearchTheTablesBindLeavesTheFileOrSaysWhereItStops) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    TransitSetUp opened("velmorak_biography_print_ends_");
+    test::ShellInDataFolder& running = opened.running;
+    BiographyWindows& windows = running.shell.biography_windows();
+    BiographySetupWindow& setup = windows.setup_window();
+    const char* keep = std::getenv("VELMORAK_KEEP_SHOTS");
+    const std::filesystem::path pdf = keep != nullptr ? std::filesystem::path(keep) / "transits_cut.pdf"
+                                                      : running.folder.path() / "transits.pdf";
+    {
+        std::ofstream older(pdf);
+        older << "an older file";
+    }
+    auto* printer = dynamic_cast<PrinterSurface*>(running.program.display.surfaces.printer);
+    ASSERT_NE(printer, nullptr);
+    printer->set_pdf_file(pdf.string());
+    // The Sun's and Venus's transits over the event's Sun, Mars, Jupiter and Saturn.
+    test::bring_to_front(setup);
+    for (const char* box : {"t_sun", "t_venus", "c_sun", "c_mars", "c_jupiter", "c_saturn", "aspects", "transit_event"}) {
+        if (!setup.button(box)->isChecked()) click_box(setup.button(box));
+    }
+    const struct {
+        const char* start_day;
+        const char* start_month;
+        bool cut;
+    } runs[] = {{"8", "10", false}, {"1", "8", true}};
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.cut ? "cut" : "refused");
+        test::bring_to_front(setup);
+        const std::pair<const char*, const char*> dates[] = {{"start_day", r.start_day}, {"start_month", r.start_month},
+                                                             {"start_year", "3002"}, {"end_day", "31"},
+                                                             {"end_month", "12"}, {"end_year", "3002"}};
+        for (const auto& [name, text] : dates) {
+            test::click_on(setup.date_field(name));
+            setup.date_field(name)->selectAll();
+            test::type_keys(text);
+        }
         running.messages.clear();
-        test::click_on(command);
+        test::click_on(setup.print_button());
         settle();
         ASSERT_EQ(running.messages.shown().size(), 1u);
-        EXPECT_EQ(running.messages.last().title, "ERROR USING DRACONIC ZODIAC");
-        EXPECT_EQ(running.messages.last().text,
-                  "For the Draconic Zodiac either the Osculating or the Mean Moon Node Option must be selected");
-        EXPECT_FALSE(windows.page_window().isVisible());
-        EXPECT_TRUE(program_window_shown());
-        if (command == setup.display_button()) {
-            EXPECT_TRUE(setup.isVisible());
-            EXPECT_FALSE(shell.main_window().isVisible());
-        } else {
-            EXPECT_TRUE(shell.main_window().isVisible());
+        EXPECT_EQ(running.messages.last().title, "BIOGRAPHY");
+        const std::string told = running.messages.last().text;
+        EXPECT_TRUE(running.shell.main_window().isVisible());
+        if (!r.cut) {
+            EXPECT_NE(told.find("it cannot start there"), std::string::npos) << told;
+            EXPECT_TRUE(file_text(pdf) == "an older file") << "the file at the name was replaced";
+            running.shell.main_window().hide();
+            running.shell.run_tool_command(*find_tool_command("transits"));
+            settle();
+            continue;
         }
+        EXPECT_EQ(told.rfind("No planetary tables beyond this date: the biography ends here.", 0), 0u) << told;
+        // The words, wrapped to the column, close the document: its last lines.
+        std::istringstream lines(pdf_text(pdf));
+        std::vector<std::string> words;
+        for (std::string word; lines >> word;) words.push_back(word);
+        std::istringstream told_words(told);
+        std::vector<std::string> expected;
+        for (std::string word; told_words >> word;) expected.push_back(word);
+        ASSERT_GE(words.size(), expected.size());
+        EXPECT_EQ(std::vector<std::string>(words.end() - static_cast<std::ptrdiff_t>(expected.size()), words.end()),
+                  expected);
+        // Rows of October come before them.
+        const std::string text = pdf_text(pdf);
+        EXPECT_NE(text.substr(0, text.rfind("No planetary tables")).find("OCT"), std::string::npos) << text;
+    }
+}
+
+// The Draconic zodiac with the Moon's node "None" chosen in the main window: DISPLAY of
+// the transit search is refused in its box and nothing is drawn. Once the box is answered
+// the search's window is there again to go on from, whatever other window of the program
+// is open beside (it stayed hidden with the main window, and only the other window was
+// left, or none); PRINT refused the same way shows the main window.
+TEST(BiographyInTheProgram, ARunRefusedForTheDraconicZodiacWithoutAMoonsNodeBringsItsWindowBack) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    std::vector<const char*> besides{""};
+    besides.insert(besides.end(), std::begin(test::kWindowsBeside), std::end(test::kWindowsBeside));
+    for (const char* beside : besides) {
+        SCOPED_TRACE(*beside == '\0' ? "no other window" : beside);
+        test::ShellInDataFolder running("velmorak_biography_draconic_");
+        Shell& shell = running.shell;
+        shell.start();
+        settle();
+        put_london_birth(running.program.chart_slots);
+        running.program.chart_options.store({{"zodiac", db::Value("Draconic")}, {"moon_node", db::Value(0)}});
+        QWidget* other = nullptr;
+        if (*beside != '\0') {
+            other = test::open_beside(shell, beside);
+            ASSERT_NE(other, nullptr);
+            ASSERT_NE(other, &shell.main_window());
+        }
+        shell.run_tool_command(*find_tool_command("transits"));
+        settle();
+        EXPECT_FALSE(shell.main_window().isVisible());
+        BiographyWindows& windows = shell.biography_windows();
+        BiographySetupWindow& setup = windows.setup_window();
+        ASSERT_TRUE(setup.isVisible());
+        ASSERT_EQ(running.program.current_option_set.current_zodiac, "Draconic");
+        ASSERT_EQ(running.program.current_option_set.moon_node, 0);
+        type_dates(setup, "1990", "2000");
+
+        for (QPushButton* command : {setup.display_button(), setup.print_button()}) {
+            SCOPED_TRACE(command->text().toStdString());
+            running.messages.clear();
+            test::click_on(command);
+            settle();
+            ASSERT_EQ(running.messages.shown().size(), 1u);
+            EXPECT_EQ(running.messages.last().title, "ERROR USING DRACONIC ZODIAC");
+            EXPECT_EQ(running.messages.last().text,
+                      "For the Draconic Zodiac either the Osculating or the Mean Moon Node Option must be selected");
+            EXPECT_FALSE(windows.page_window().isVisible());
+            if (other != nullptr) {
+                EXPECT_TRUE(other->isVisible());
+            }
+            if (command == setup.display_button()) {
+                EXPECT_TRUE(setup.isVisible());
+                EXPECT_FALSE(shell.main_window().isVisible());
+            } else {
+                EXPECT_TRUE(shell.main_window().isVisible());
+            }
+        }
+        for (QWidget* window : test::shown_windows()) window->hide();
     }
 }
 

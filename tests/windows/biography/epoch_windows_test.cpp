@@ -12,6 +12,7 @@
 #include "windows/shell/shell_fixture.h"
 #include "windows/events/error_list_window.h"
 #include "windows/widgets/keyboard_fixture.h"
+#include "windows/widgets/shown_windows.h"
 #include "support/one_action.h"
 #include "support/other_process.h"
 
@@ -367,32 +368,49 @@ TEST(EpochWindows, AnEpochBeforeThePlanetaryTablesIsToldWithTheirFirstDayAndNotS
 
 // The Draconic zodiac with the Moon's node "None": the partial prenatal chart asked for
 // in its day-range window is refused in its box and nothing is drawn; once the box is
-// answered the window is there again with its days (it stayed hidden, the main window too,
-// and the program could only be killed).
+// answered the window is there again with its days, whatever other window of the
+// program is open beside (it stayed hidden, the main window too, and only the other
+// window was left, or none).
 TEST(EpochWindows, APartialPrenatalChartRefusedForTheDraconicZodiacBringsTheDayRangeWindowBack) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
-    RunningEpochs r;
-    r.program.chart_options.store({{"zodiac", db::Value("Draconic")}, {"moon_node", db::Value(0)}});
-    r.shell.run_chart_command(*find_chart_command("geo_par"));
-    settle();
-    PrenatalSelectedWindow& window = r.shell.epoch_windows().prenatal_window();
-    ASSERT_TRUE(window.isVisible());
-    EXPECT_FALSE(r.shell.main_window().isVisible());
-    ASSERT_EQ(r.program.current_option_set.current_zodiac, "Draconic");
-    ASSERT_EQ(r.program.current_option_set.moon_node, 0);
-    test::click_on(window.start_day());
-    test::type_keys("20");
-    test::press_tab();
-    test::click_on(window.end_day());
-    test::type_keys("40");
-    test::click_on(window.display_button());
-    settle();
-    ASSERT_FALSE(r.messages.empty());
-    EXPECT_EQ(r.messages.last().title, "ERROR USING DRACONIC ZODIAC");
-    EXPECT_TRUE(r.drawn.empty());
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.start_day()->text(), "20");
-    EXPECT_EQ(window.end_day()->text(), "40");
+    std::vector<const char*> besides{""};
+    besides.insert(besides.end(), std::begin(test::kWindowsBeside), std::end(test::kWindowsBeside));
+    for (const char* beside : besides) {
+        SCOPED_TRACE(*beside == '\0' ? "no other window" : beside);
+        RunningEpochs r;
+        r.program.chart_options.store({{"zodiac", db::Value("Draconic")}, {"moon_node", db::Value(0)}});
+        QWidget* other = nullptr;
+        if (*beside != '\0') {
+            other = test::open_beside(r.shell, beside);
+            ASSERT_NE(other, nullptr);
+        }
+        r.shell.run_chart_command(*find_chart_command("geo_par"));
+        settle();
+        PrenatalSelectedWindow& window = r.shell.epoch_windows().prenatal_window();
+        ASSERT_TRUE(window.isVisible());
+        EXPECT_FALSE(r.shell.main_window().isVisible());
+        ASSERT_EQ(r.program.current_option_set.current_zodiac, "Draconic");
+        ASSERT_EQ(r.program.current_option_set.moon_node, 0);
+        test::click_on(window.start_day());
+        test::type_keys("20");
+        test::press_tab();
+        test::click_on(window.end_day());
+        test::type_keys("40");
+        r.messages.clear();
+        test::click_on(window.display_button());
+        settle();
+        ASSERT_EQ(r.messages.shown().size(), 1u);
+        EXPECT_EQ(r.messages.last().title, "ERROR USING DRACONIC ZODIAC");
+        EXPECT_TRUE(r.drawn.empty());
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_FALSE(r.shell.chart_window().isVisible());
+        if (other != nullptr) {
+            EXPECT_TRUE(other->isVisible());
+        }
+        EXPECT_EQ(window.start_day()->text(), "20");
+        EXPECT_EQ(window.end_day()->text(), "40");
+        for (QWidget* shown : test::shown_windows()) shown->hide();
+    }
 }
 
 }  // namespace

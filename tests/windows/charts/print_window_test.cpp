@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 namespace velmorak {
 namespace {
 
@@ -66,6 +69,33 @@ TEST(ChartPrintWindow, OffersEveryPageOfEachFrameUnderItsCaption) {
     for (const auto& [name, caption] : frames) EXPECT_EQ(window.frame(name)->title().toStdString(), caption);
     EXPECT_EQ(window.button("Print_charts")->text().toStdString(), "PRINT CHARTS");
     EXPECT_EQ(window.button("cancel")->text().toStdString(), "CANCEL");
+}
+
+// Every page box of the window, ticked alone with Birth Charts, as found among the
+// window's own boxes: PRINT CHARTS goes on to the print dialog, none is refused as no
+// chart ("All Planetary Systems" was). Each box ticked alone without Birth Charts (and
+// no epoch) is refused for want of a section.
+TEST(ChartPrintWindow, EveryPageBoxTickedAloneWithBirthChartsIsAChartToPrint) {
+    test_application();
+    ChartPrintWindow window;
+    window.activate(true, true, true);
+    std::vector<QCheckBox*> pages;
+    for (QCheckBox* box : window.findChildren<QCheckBox*>()) {
+        if (box->objectName() != "birth" && box->objectName() != "epoch") pages.push_back(box);
+    }
+    ASSERT_EQ(pages.size(), 20u);
+    for (QCheckBox* page : pages) {
+        SCOPED_TRACE(page->objectName().toStdString() + " (" + page->text().toStdString() + ")");
+        for (QCheckBox* box : window.findChildren<QCheckBox*>()) box->setChecked(false);
+        page->setChecked(true);
+        window.box("birth")->setChecked(true);
+        const std::optional<Message> told = nothing_chosen_to_print(window.choices());
+        EXPECT_FALSE(told.has_value()) << told->text;
+        window.box("birth")->setChecked(false);
+        const std::optional<Message> no_section = nothing_chosen_to_print(window.choices());
+        ASSERT_TRUE(no_section.has_value());
+        EXPECT_EQ(no_section->text, "You must select Birth Charts or Epoch Charts to print");
+    }
 }
 
 TEST(ChartPrintWindow, ActivationUnticksEveryPageAndShowsTheSectionsOnlyWithAnEpoch) {
