@@ -84,6 +84,50 @@ TEST(StartUpFiles, ANamedPipeWhereTheProgramKeepsAFileNeverHoldsTheStart) {
         EXPECT_TRUE(is_named_pipe(data / name)) << name << " left as it is";
 }
 
+// A named pipe at the name of the rollback journal SQLite looks for beside a database the
+// start opens: the events file's, or option.mdb's. A reader of it, as SQLite reads a journal
+// it finds, would wait for a writer that never comes. The start names the pipe as what stands
+// where the file's journal goes, leaves it and the file as they are, and goes on without the
+// events database, or, for option.mdb, ends with that file's fatal message.
+TEST(StartUpFiles, ANamedPipeAtADatabasesJournalNameNeverHoldsTheStart) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    struct Case {
+        const char* file;
+        bool main_window_shown;
+        const char* title;
+        const char* said;  // before the words on the file
+    };
+    const Case cases[] = {
+        {"Velmorak.zod.mdb", true, "VELMORAK", ""},
+        {"option.mdb", false, "Fatal Error in OPEN OPTION DATABASE", "QZ1-Error  3045 - "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        test::TestDataFolder folder("velmorak_journal_pipe_");
+        const fs::path data = folder.path(), file = data / c.file;
+        ASSERT_TRUE(start_program_in(data).main_window_shown);
+        const fs::path journal = fs::canonical(data) / (std::string(c.file) + "-journal");
+        ASSERT_EQ(::mkfifo(journal.c_str(), 0644), 0);
+        const std::string before = bytes_of(file);
+
+        const test::ProgramStart start = start_program_in(data, std::chrono::seconds(30));
+        const std::string all = all_told(start);
+        ASSERT_TRUE(start.ended_in_time) << "the start waited on the named pipe\n" << all;
+        EXPECT_EQ(start.main_window_shown, c.main_window_shown) << all;
+        ASSERT_FALSE(start.texts.empty());
+        EXPECT_EQ(start.titles.back(), c.title) << all;
+        const std::string& said = start.texts.back();
+        EXPECT_TRUE(said.starts_with(c.said + ("The database file '" + journal.parent_path().string() + "/" + c.file +
+                                               "' cannot be opened: where its rollback journal goes, " +
+                                               journal.string() + ", stands a named pipe, not a file")))
+            << said;
+        for (const char* untrue : {"damaged", "Could not find", "Run-time error"})
+            EXPECT_EQ(all.find(untrue), std::string::npos) << untrue << "\n in: " << all;
+        EXPECT_TRUE(bytes_of(file) == before) << "the file not left as it was";
+        EXPECT_TRUE(is_named_pipe(journal)) << "the pipe not left as it was";
+    }
+}
+
 // A data folder whose files were never checked (a copy, or files changed since): as the
 // start reads each reference file whole, a window names it, and the start goes on to the
 // main window.
