@@ -351,7 +351,7 @@ BackupResult back_up_data_files(const fs::path& data_folder, const LocalDateTime
     BackupResult result;
     std::error_code ec;
     // A killed move may have left a super-journal; a killed backup its unfinished folder.
-    db::remove_stale_super_journals(data_folder);
+    result.super_journals = db::remove_stale_super_journals(data_folder);
     clear_earlier_backups(data_folder, result);
     // A name neither a backup folder nor anything of the user's (an unfinished folder the
     // backup did not make, say) has taken: nothing there is written into or removed.
@@ -471,7 +471,7 @@ BackupResult back_up_data_files(const fs::path& data_folder, const LocalDateTime
     return result;
 }
 
-BackupReport backup_report(const fs::path& data_folder, const BackupResult& result) {
+BackupReport backup_report(const fs::path& data_folder, BackupResult result) {
     BackupReport report;
     if (!result.ok) {
         std::string what = result.failed_file.empty()
@@ -524,6 +524,10 @@ BackupReport backup_report(const fs::path& data_folder, const BackupResult& resu
                        "stopped as it ended may have left them. They are left as they are: look at them, and delete "
                        "or rename them:";
         for (const std::string& folder : result.unmarked) report.text += "\n    " + (data_folder / folder).string();
+    }
+    for (const std::string& told : db::super_journals_told(result.super_journals)) {
+        report.text += "\n\n" + told;
+        report.warning = true;
     }
     return report;
 }

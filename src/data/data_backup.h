@@ -32,6 +32,7 @@
 
 #include "data/entry_window_model.h"
 #include "platform/db/file_copies.h"
+#include "platform/db/two_file_transaction.h"
 
 #include <filesystem>
 #include <functional>
@@ -69,6 +70,10 @@ struct BackupResult {
     // data files alone, left as they are.
     std::vector<std::string> finished;
     std::vector<std::string> unmarked;
+    // What the clean-up of super-journals a killed move left met before the copies were made:
+    // files whose unfinished saves it undid apart (their copies not named yet), super-journals
+    // it left, with why.
+    db::SuperJournalsCleared super_journals;
 };
 
 // Whether a folder name is of the form the backup gives its folders ("backup 2024 3 5  14 7 9",
@@ -99,12 +104,14 @@ BackupResult back_up_data_files(const std::filesystem::path& data_folder, const 
                                 const BackupCopy& copy = {}, const BackupSync& sync = {},
                                 const std::vector<std::string>& files = {}, bool check_copies = true);
 
-// The closing message of a backup, and whether it warns (a failure, or a damaged file).
+// The closing message of a backup, and whether it warns (a failure, or a damaged file). What
+// the clean-up of super-journals met is told in it, the copies it kept given their own names
+// as it is made (db::super_journals_told): made once, for the message shown.
 struct BackupReport {
     std::string text;
     bool warning = false;
 };
-BackupReport backup_report(const std::filesystem::path& data_folder, const BackupResult& result);
+BackupReport backup_report(const std::filesystem::path& data_folder, BackupResult result);
 
 // The layer's byte copy and sync to the disk (platform/db/file_copies.h), which every copy
 // and sync of the data area goes through.

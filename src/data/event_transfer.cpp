@@ -226,7 +226,9 @@ std::shared_ptr<db::Database> EventTransfer::database(const TransferSide& side, 
     }
     if (!database) {
         // A move killed part-way may have left its super-journal in the folder.
-        db::remove_stale_super_journals(std::filesystem::path(*found).parent_path());
+        db::SuperJournalsCleared cleared = db::remove_stale_super_journals(std::filesystem::path(*found).parent_path());
+        for (auto& settled : cleared.settled) cleared_.settled.push_back(std::move(settled));
+        for (auto& left : cleared.left) cleared_.left.push_back(std::move(left));
         try {
             // Checked whole as the start-up checks the events database (unless the record
             // of checks found it sound and unchanged since), so nothing is written into, or
@@ -517,5 +519,7 @@ void EventTransfer::close() {
     for (auto& [path, database] : databases_) database->close();
     databases_.clear();
 }
+
+std::vector<std::string> EventTransfer::take_told() { return db::super_journals_told(cleared_); }
 
 }  // namespace velmorak

@@ -36,6 +36,7 @@
 // and F_options as "NOTUSED".
 
 #include "platform/db/recordset.h"
+#include "platform/db/two_file_transaction.h"
 
 #include <functional>
 #include <map>
@@ -149,6 +150,12 @@ public:
     // Lets go of every database opened so far.
     void close();
 
+    // What opening a side met that the user is told, once (db::super_journals_told): in the
+    // side's folder, unfinished saves the clean-up of a killed move's super-journal undid
+    // apart from their files (and where the files as they lay are kept), and super-journals
+    // it left with why (a named pipe where a journal they name goes, among them).
+    std::vector<std::string> take_told();
+
     // Called with each database as it is opened (for tests that make a file refuse).
     std::function<void(db::Database&, const TransferSide&)> on_open;
 
@@ -168,6 +175,7 @@ private:
 
     std::string checks_folder_;
     std::map<std::string, std::shared_ptr<db::Database>> databases_;  // by the file found
+    db::SuperJournalsCleared cleared_;  // not told yet
 };
 
 }  // namespace velmorak

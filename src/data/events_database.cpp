@@ -363,16 +363,16 @@ std::filesystem::path working_name_of(const std::filesystem::path& file) {
 
 // The new events database written at `path`: the layer's own tables as a new file holds them,
 // and the event table `table` with its indexes where one is named (nothing is noted of it in
-// the program's record). Raises the layer's error; closed when it returns.
+// the program's record), all in one transaction: a make killed part-way leaves a file that
+// holds nothing once its journal is rolled back, or the whole database. Raises the layer's
+// error; closed when it returns.
 void write_new_events_database(const std::filesystem::path& path, const std::string& table) {
     const db::FileNotes nothing_noted{[](const std::string&) { return db::LastSeen{}; }, {}};
-    const auto database = db::Database::create(path.string(), nothing_noted);
-    if (!table.empty()) {
-        db::Transaction made(*database);
-        database->create_table(event_table_definition(table));
-        for (const auto& index : event_table_indexes()) database->create_index(table, index);
-        made.commit();
-    }
+    const auto database = db::Database::create(path.string(), nothing_noted, [&](db::Database& made) {
+        if (table.empty()) return;
+        made.create_table(event_table_definition(table));
+        for (const auto& index : event_table_indexes()) made.create_index(table, index);
+    });
     database->close();
 }
 
@@ -413,60 +413,85 @@ db::SchemaPages pages_of(const std::filesystem::path& path) {
     return db::SchemaPages(path.string(), kLargestMake);
 }
 
-// What the leftovers of makes are judged against: the columns of the event table of a new
-// events database (table_columns), read once for a whole clean-up, from the new database a make
-// has just written (`file`, with its event table `table`) where there is one, else from one made
-// for the purpose in a scratch folder, and only once a leftover asks for them.
-class NewEventTable {
+// What the leftovers of makes are judged against: a new events database as a make writes it,
+// its event table named "Events": that table's columns (table_columns), the names of all its
+// tables and its size in pages. Read once for a whole clean-up, from the new database a make
+// has just written (`file`, with its event table `table`) where there is one, else from one
+// made for the purpose in a scratch folder, and only once a leftover asks for it.
+class NewEventsDatabase {
 public:
-    NewEventTable() = default;
-    NewEventTable(std::filesystem::path file, std::string table) : file_(std::move(file)), table_(std::move(table)) {}
+    struct Made {
+        std::string columns;              // of its event table
+        std::vector<std::string> tables;  // every table's name, the event table's as "Events"
+        std::uint32_t page_size = 0;
+        std::uint32_t pages = 0;
+    };
 
-    // "" where none can be read (asked again then).
-    const std::string& columns() {
-        if (!columns_.empty()) return columns_;
+    NewEventsDatabase() = default;
+    NewEventsDatabase(std::filesystem::path file, std::string table) : file_(std::move(file)), table_(std::move(table)) {}
+
+    // nullptr where none can be read (asked again then).
+    const Made* made() {
+        if (made_) return &*made_;
         if (!file_.empty() && !table_.empty()) read_from(file_, table_);
-        if (!columns_.empty()) return columns_;
+        if (made_) return &*made_;
         const ScratchFolder scratch;
-        if (scratch.path.empty()) return columns_;
+        if (scratch.path.empty()) return nullptr;
         const std::filesystem::path reference = scratch.path / "new";
         try {
             write_new_events_database(reference, std::string(kDefaultEventsTable));
         } catch (const std::exception&) {
-            return columns_;
+            return nullptr;
         }
         read_from(reference, std::string(kDefaultEventsTable));
-        return columns_;
+        return made_ ? &*made_ : nullptr;
     }
 
 private:
     void read_from(const std::filesystem::path& file, const std::string& table) {
-        if (const auto schema = pages_of(file).schema()) columns_ = table_columns(*schema, table);
+        const db::SchemaPages pages = pages_of(file);
+        const auto schema = pages.schema();
+        if (!schema) return;
+        Made made{table_columns(*schema, table), {}, pages.page_size(), pages.page_count()};
+        if (made.columns.empty()) return;
+        for (const db::SchemaRow& row : *schema)
+            if (row.type == "table") made.tables.push_back(row.name == table ? std::string(kDefaultEventsTable) : row.name);
+        made_ = std::move(made);
     }
 
     std::filesystem::path file_;
     std::string table_;
-    std::string columns_;
+    std::optional<Made> made_;
 };
 
-// Whether the database file at `candidate` holds no more than a new events database: no table
-// but the layer's own two, SQLite's and the event table "Events" defined as a new one's
-// (`new_table`) with no event in it, no view, and no index or trigger but the
-// layer's own (their names and the layer's ids of tables are drawn at random, so are not
-// compared). Read from its pages (db::SchemaPages): what cannot be read so is no make's.
-bool holds_no_more_than_a_new_database(const std::filesystem::path& candidate, NewEventTable& new_table) {
+// Whether the database file at `candidate` is a new events database and no more (`new_database`):
+// no more pages than one; every table one has, the event table "Events" among them, defined as
+// a new one's and holding no event; no other table but SQLite's, no view, and no index or
+// trigger but the layer's own (their names and the layer's ids of tables are drawn at random,
+// so are not compared). A schema lacking a table a new database has is no make's: a make
+// writes them all at once, and a user's database with damaged pages reads so (rows of
+// sqlite_master lost). Read from its pages (db::SchemaPages): what cannot be read so is no make's.
+bool holds_no_more_than_a_new_database(const std::filesystem::path& candidate, NewEventsDatabase& new_database) {
     const db::SchemaPages pages = pages_of(candidate);
     const auto schema = pages.schema();
     if (!schema) return false;
     const std::string events(kDefaultEventsTable);
+    const auto has_table = [&](const std::string& name) {
+        return std::any_of(schema->begin(), schema->end(),
+                           [&](const db::SchemaRow& row) { return row.type == "table" && row.name == name; });
+    };
+    // Asked only of a file that has the table (a new database is read, or made, for it).
+    if (!has_table(events)) return false;
+    const NewEventsDatabase::Made* made = new_database.made();
+    if (!made || pages.page_size() != made->page_size || pages.page_count() > made->pages) return false;
+    if (!std::all_of(made->tables.begin(), made->tables.end(), has_table)) return false;
     return std::all_of(schema->begin(), schema->end(), [&](const db::SchemaRow& row) {
         if (row.type == "index" || row.type == "trigger")
             return db::detail::is_layer_name(row.name) || row.name.starts_with("sqlite_autoindex_");
         if (row.type != "table") return false;
         if (row.name == events) {
             const std::string columns = table_columns(*schema, events);
-            return pages.table_is_empty(row.root) == true && !columns.empty() &&
-                   columns == new_table.columns();
+            return pages.table_is_empty(row.root) == true && !columns.empty() && columns == made->columns;
         }
         return row.name == db::detail::kTablesMeta || row.name == db::detail::kIndexesMeta ||
                row.name.starts_with("sqlite_");
@@ -475,13 +500,13 @@ bool holds_no_more_than_a_new_database(const std::filesystem::path& candidate, N
 
 // What a make of a new events database leaves under its working name: "" where no process
 // holds the file at `path` open to write (the system says so) and it holds nothing yet, or a
-// database holding no more than a make writes (holds_no_more_than_a_new_database: the layer's
-// own tables, the start's table "Events" with its indexes, no event), as its next opening would
+// database holding what a make writes and no more (holds_no_more_than_a_new_database: the
+// layer's own tables, the table "Events" with its indexes, no event), as its next opening would
 // give it (an unfinished save of its journal undone); else what it is instead. A file with a
 // journal beside it is judged on a copy of both in a scratch folder, where SQLite undoes the
 // save; one without, from its bytes as they lie. The file and its journal are left as they
-// are, and what cannot be judged so is no make's. `new_table`: what it is judged against.
-std::string left_by_a_make(const std::filesystem::path& path, NewEventTable& new_table) {
+// are, and what cannot be judged so is no make's. `new_database`: what it is judged against.
+std::string left_by_a_make(const std::filesystem::path& path, NewEventsDatabase& new_database) {
     namespace fs = std::filesystem;
     // Another program writing under that name (a sqlite3 shell given it) is no make that ended:
     // what it writes is its own, however little it holds yet.
@@ -502,7 +527,7 @@ std::string left_by_a_make(const std::filesystem::path& path, NewEventTable& new
     // A make writes its database in SQLite's rollback mode: one read through a write-ahead log
     // (its header says so, or a log lies beside it) may hold what its bytes alone do not.
     if (db::in_write_ahead_mode(path.string())) return other;
-    if (!has_journal) return holds_no_more_than_a_new_database(path, new_table) ? std::string() : other;
+    if (!has_journal) return holds_no_more_than_a_new_database(path, new_database) ? std::string() : other;
     const ScratchFolder scratch;
     if (scratch.path.empty()) return other;
     const fs::path copy = scratch.path / "made";
@@ -518,23 +543,23 @@ std::string left_by_a_make(const std::filesystem::path& path, NewEventTable& new
     } catch (const std::exception&) {
         return other;
     }
-    return holds_no_more_than_a_new_database(copy, new_table) ? std::string() : other;
+    return holds_no_more_than_a_new_database(copy, new_database) ? std::string() : other;
 }
 
 // Removes what makings of new events databases in `folder` by processes that ended part-way
 // (killed) left: a file under the working name of a process no longer running that no process
 // holds open to write and that holds what a make writes there (left_by_a_make, against
-// `new_table`), with its journal; anything else of such a
+// `new_database`), with its journal; anything else of such a
 // name is the user's, or another program's it is writing. Only under the folder's lock, held by
 // this process, so that no other process of the program is making one there.
-void remove_leftover_makings(const std::filesystem::path& folder, NewEventTable new_table) {
+void remove_leftover_makings(const std::filesystem::path& folder, NewEventsDatabase new_database) {
     const std::string mark = std::string(kEventsFileEnding) + std::string(kMakingMark);
     const auto pid_in = [&](std::string_view name) {
         const std::size_t at = name.rfind(mark);
         return at == std::string_view::npos ? std::string_view{} : name.substr(at + mark.size());
     };
     for (const std::filesystem::path& path : working_files_of_ended_processes(folder, pid_in))
-        clear_working_name(path, [&](const std::filesystem::path& file) { return left_by_a_make(file, new_table); });
+        clear_working_name(path, [&](const std::filesystem::path& file) { return left_by_a_make(file, new_database); });
 }
 
 // Gives the whole file at `working` its name `file` in the same folder, never in place of what
@@ -575,8 +600,8 @@ std::shared_ptr<db::Database> make_whole_events_database(const std::string& file
     }
     const std::filesystem::path named = folder / path.filename();
     const std::filesystem::path working = working_name_of(named);
-    NewEventTable new_table;
-    const auto left_by_an_earlier_make = [&](const std::filesystem::path& file) { return left_by_a_make(file, new_table); };
+    NewEventsDatabase new_database;
+    const auto left_by_an_earlier_make = [&](const std::filesystem::path& file) { return left_by_a_make(file, new_database); };
     if (const std::string in_the_way = clear_working_name(working, left_by_an_earlier_make); !in_the_way.empty())
         throw RuntimeError(db::detail::database_exists, "\"" + working.filename().string() +
                                                             "\" is in the way: a new events database is made under "
@@ -585,7 +610,7 @@ std::shared_ptr<db::Database> make_whole_events_database(const std::string& file
         write_new_events_database(working, table);
         db::sync_to_disk(working);
         // What killed makes left beside it is judged against what this one has written.
-        remove_leftover_makings(folder.empty() ? std::filesystem::path(".") : folder, NewEventTable(working, table));
+        remove_leftover_makings(folder.empty() ? std::filesystem::path(".") : folder, NewEventsDatabase(working, table));
         if (!give_its_name(working, named)) already_there();
     } catch (const db::detail::NoRoom& refused) {
         remove_working_copy(working);

@@ -50,6 +50,7 @@ void exec(sqlite3* db, const std::string& sql) {
 
 Connection::Connection(const std::filesystem::path& path, int flags, const db::FileNotes& notes) {
     journal_met_ = db::settle_hot_journal(path.string(), notes);
+    db::watch_for_full_disk();  // as every connection of the layer: never waiting on a named pipe
     // A connection of the upgrade lives in one call on one thread: SQLite need not lock
     // it at each call (a lock taken and given back at every row and field read).
     const int rc = sqlite3_open_v2(path.string().c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);

@@ -295,7 +295,7 @@ TEST_F(TransferFaults, AStaleSuperJournalIsRemovedAndOneAJournalStillNamesIsKept
         journal += std::string(4, '\0') + magic;
         out.write(journal.data(), static_cast<std::streamsize>(journal.size()));
     }
-    const std::vector<std::string> removed = db::remove_stale_super_journals(folder.str());
+    const std::vector<std::string> removed = db::remove_stale_super_journals(folder.str()).removed;
     EXPECT_EQ(removed, std::vector<std::string>{"A.zod.mdb-mj0A1B2C9D4"});
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(kept));

@@ -456,15 +456,15 @@ TEST(EventsStartUp, ARememberedFolderThatCannotBeWrittenStillEndsInTheDefaultDat
     ASSERT_TRUE(world.location.events_recordset);
 }
 
-// A start killed as it makes the default events database (at the first, fifth or fifteenth
-// write of the new file or its journal) leaves no part of it at its name, only the file it
-// was making under its working name. A start that does not hold the data folder's lock makes
-// the database whole and leaves that file (another start may be making it); the next start
-// that holds the lock removes what the killed one left, makes the database whole with its
-// table and says nothing. Files of such names that are another program's stay byte for byte:
-// one that is no database, and a database under the working name of a process still running.
+// A start killed as it makes the default events database (at any write of the new file or
+// its journal) leaves no part of it at its name, only the file it was making under its
+// working name. A start that does not hold the data folder's lock makes the database whole
+// and leaves that file (another start may be making it); the next start that holds the lock
+// removes what the killed one left, makes the database whole with its table and says
+// nothing. Files of such names that are another program's stay byte for byte: one that is
+// no database, and a database under the working name of a process still running.
 TEST(EventsStartUp, AStartKilledAsItMakesTheDefaultDatabaseLeavesNoPartAtItsNameAndTheNextStartClearsIt) {
-    for (const int kill_at : {1, 5, 15}) {
+    for (int kill_at = 1;; ++kill_at) {
         SCOPED_TRACE("killed at write " + std::to_string(kill_at));
         TempFolder data;
         const fs::path folder = data.str(), file = folder / "Velmorak.zod.mdb";
@@ -479,7 +479,9 @@ TEST(EventsStartUp, AStartKilledAsItMakesTheDefaultDatabaseLeavesNoPartAtItsName
             world.store.open_events_database_at_start();
             return std::string("not killed");
         });
-        ASSERT_TRUE(killed && WIFSIGNALED(killed->status)) << (killed ? killed->text : "no child");
+        ASSERT_TRUE(killed);
+        if (killed->text == "not killed" && kill_at > 1) break;  // past the make's last write
+        ASSERT_TRUE(WIFSIGNALED(killed->status)) << killed->text;
         EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << "a part at its name";
         std::vector<std::string> left;
         for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
@@ -518,6 +520,47 @@ TEST(EventsStartUp, AStartKilledAsItMakesTheDefaultDatabaseLeavesNoPartAtItsName
                 << "another program's " << path.filename() << " not kept";
         EXPECT_EQ(test::integrity_of(file.string()), "ok");
     }
+}
+
+// A file under a make's working name of a process that has ended, holding just what a make
+// writes, that the system cannot say whether another program writes: another user's file,
+// met by a start that holds the data folder's lock without the administrator's privileges
+// over files (a lease, which the question takes, is granted to a file's owner alone). What
+// cannot be shown free of writers is kept byte for byte, as one another program holds open to
+// write is; once the system can tell (the start's privileges back), it is removed.
+TEST(EventsStartUp, AWorkingFileTheSystemCannotTellOfWritersIsKeptByTheStartsCleanUp) {
+    TempFolder made, data;
+    {
+        EventWorld world(made.str());
+        world.store.open_events_database_at_start();
+    }
+    const std::string bytes = test::bytes_in_file(made.folder() + "Velmorak.zod.mdb");
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const fs::path working = fs::path(data.str()) / ("Velmorak.zod.mdb.making-" + std::to_string(ended));
+    std::ofstream(working, std::ios::binary) << bytes;
+    constexpr uid_t kAnotherUser = 65534;
+    ASSERT_EQ(::chown(working.c_str(), kAnotherUser, kAnotherUser), 0);
+    const auto start = [&](bool privileged) {
+        return test::text_from_child([&] {
+            if (!privileged && !test::give_up_file_privileges()) return std::string("privileges kept");
+            const auto lock = db::DataFolderLock::take(data.str());
+            if (!lock) return std::string("no lock");
+            EventWorld world(data.str());
+            world.store.open_events_database_at_start();
+            return world.location.events_database ? std::string("opened") : std::string("none opened");
+        });
+    };
+    const auto unprivileged = start(false);
+    ASSERT_TRUE(unprivileged);
+    ASSERT_EQ(unprivileged->text, "opened");
+    EXPECT_TRUE(fs::exists(working) && test::bytes_in_file(working.string()) == bytes) << "not kept byte for byte";
+    fs::remove(fs::path(data.str()) / "Velmorak.zod.mdb");
+    const auto privileged = start(true);
+    ASSERT_TRUE(privileged);
+    ASSERT_EQ(privileged->text, "opened");
+    EXPECT_FALSE(fs::exists(working)) << "left once the system can tell";
 }
 
 // The names in a folder, each followed by a blank ("" for none), but for the program's record of

@@ -36,11 +36,12 @@ std::string bytes_of_file(const std::string& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// An events file of 20 events in "Events" whose surnames hold a ‘ (every index holds the
-// surname), made as VELMORAK makes it.
-void make_events_with_apostrophes(const std::string& file) {
-    auto database = test::make_events_database(file, {"Events"});
-    for (int i = 0; i < 20; ++i) test::add_event(*database, "Events", "O‘Name" + std::to_string(10 + i), "Ann");
+// An events file of 20 events in `table` whose surnames hold a ‘ (every index holds the
+// surname), made as VELMORAK makes it, with the table "Events" beside it.
+void make_events_with_apostrophes(const std::string& file, const std::string& table) {
+    auto database = test::make_events_database(file, table == "Events" ? std::vector<std::string>{"Events"}
+                                                                        : std::vector<std::string>{table, "Events"});
+    for (int i = 0; i < 20; ++i) test::add_event(*database, table, "O‘Name" + std::to_string(10 + i), "Ann");
     database->close();
 }
 
@@ -74,6 +75,7 @@ struct Damage {
     // Damages the file before the start; "" when done.
     std::function<std::string(const std::string&)> before;
     bool cut_short_once_checked;
+    const char* table = "Events";  // the table remembered
 };
 
 TEST(EventsStartUp, DamageMetAfterTheCheckIsToldAsTheChecksAndTheStartGoesOnWithoutTheFile) {
@@ -95,6 +97,9 @@ TEST(EventsStartUp, DamageMetAfterTheCheckIsToldAsTheChecksAndTheStartGoesOnWith
          },
          false},
         {"the file cut short just after its check", [](const std::string&) { return std::string(); }, true},
+        // A file let go is not asked for its table "Events" in the remembered one's place.
+        {"the file cut short just after its check, its table Family remembered",
+         [](const std::string&) { return std::string(); }, true, "Family"},
     };
     for (const Damage& damage : damages)
         for (const bool remembered_is_default : {true, false}) {
@@ -103,7 +108,7 @@ TEST(EventsStartUp, DamageMetAfterTheCheckIsToldAsTheChecksAndTheStartGoesOnWith
             TempFolder elsewhere;
             const std::string file =
                 (remembered_is_default ? data.folder() + "Velmorak.zod.mdb" : elsewhere.folder() + "Mine.zod.mdb");
-            make_events_with_apostrophes(file);
+            make_events_with_apostrophes(file, damage.table);
             ASSERT_EQ(damage.before(file), "");
             if (!damage.cut_short_once_checked) {
                 // Damage only SQLite's whole check sees: the start's check finds the file sound.
@@ -115,7 +120,7 @@ TEST(EventsStartUp, DamageMetAfterTheCheckIsToldAsTheChecksAndTheStartGoesOnWith
             EventWorld world(data.str());
             world.options.path = remembered_is_default ? data.folder() : elsewhere.folder();
             world.options.name = remembered_is_default ? "Velmorak.zod.mdb" : "Mine.zod.mdb";
-            world.options.table = "Events";
+            world.options.table = damage.table;
             EXPECT_EQ(test::error_of([&] { world.store.open_events_database_at_start(); }), 0);
             if (damage.cut_short_once_checked) {
                 ASSERT_TRUE(cutter.cut()) << "the file was not cut short";
@@ -130,6 +135,8 @@ TEST(EventsStartUp, DamageMetAfterTheCheckIsToldAsTheChecksAndTheStartGoesOnWith
                       std::string::npos)
                 << said;
             EXPECT_NE(said.find("It is left as it is."), std::string::npos) << said;
+            for (const char* untrue : {"Nor can its table", "is added to that database", "of that database is opened"})
+                EXPECT_EQ(said.find(untrue), std::string::npos) << untrue << "\n in: " << said;
             if (remembered_is_default) {
                 EXPECT_NE(said.find("VELMORAK starts without an events database"), std::string::npos) << said;
                 EXPECT_FALSE(world.location.events_database);

@@ -423,7 +423,8 @@ std::shared_ptr<Database> Database::open(const std::string& path, FileNotes note
     return std::shared_ptr<Database>(new Database(std::move(impl)));
 }
 
-std::shared_ptr<Database> Database::create(const std::string& path, FileNotes notes) {
+std::shared_ptr<Database> Database::create(const std::string& path, FileNotes notes,
+                                           const std::function<void(Database&)>& fill) {
     if (resolve_path(path)) fail(database_exists, "Database already exists.");
     const fs::path p(native_separators(path));
     fs::path parent = p.parent_path();
@@ -435,7 +436,8 @@ std::shared_ptr<Database> Database::create(const std::string& path, FileNotes no
         parent = *dir;
     }
     const fs::path target = parent.empty() ? p.filename() : parent / p.filename();
-    return made_at(target.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, std::move(notes));
+    return made_at(target.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, std::move(notes),
+                   fill);
 }
 
 std::shared_ptr<Database> Database::create_in_empty_file(const std::string& path, FileNotes notes) {
@@ -446,12 +448,18 @@ std::shared_ptr<Database> Database::create_in_empty_file(const std::string& path
                    std::move(notes));
 }
 
-std::shared_ptr<Database> Database::made_at(const std::string& path, int flags, FileNotes notes) {
+std::shared_ptr<Database> Database::made_at(const std::string& path, int flags, FileNotes notes,
+                                            const std::function<void(Database&)>& fill) {
     auto impl = std::make_unique<Impl>();
     impl->conn = connect(path, flags, std::move(notes));
-    ensure_meta(impl->conn->db);
-    mark_key_rule(impl->conn->db);
-    return std::shared_ptr<Database>(new Database(std::move(impl)));
+    sqlite3* h = impl->conn->db;
+    const std::shared_ptr<Database> database(new Database(std::move(impl)));
+    Transaction whole(*database);
+    ensure_meta(h);
+    mark_key_rule(h);
+    if (fill) fill(*database);
+    whole.commit();
+    return database;
 }
 
 const std::string& Database::path() const { return impl_->conn->path; }

@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace velmorak::db {
 
@@ -161,20 +162,49 @@ const sqlite3_io_methods kForwarding = {
 sqlite3_vfs* base_vfs = nullptr;  // the file system the shim passes every call on to
 sqlite3_vfs shim_vfs{};
 
+// The open() of SQLite's Unix file system, through which it opens every file (databases,
+// journals, logs, the folders it syncs): never waiting on a named pipe, whose opening for
+// reading waits for a writer (SQLite opens a journal it finds to read it). Opened without
+// waiting, a named pipe is closed again and refused (EINVAL, as for what is no file), and
+// anything else is handed on as SQLite asked for it.
+int open_without_waiting(const char* path, int flags, int mode) {
+    const int fd = ::open(path, flags | O_NONBLOCK, mode);
+    if (fd < 0) return fd;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    if ((flags & O_NONBLOCK) == 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// Notes a file SQLite could not open or make, with the system's error.
+void note_refused_opening(const char* name, int flags, int error) {
+    opening_refused = true;
+    constexpr int kinds = SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_TEMP_DB | SQLITE_OPEN_TRANSIENT_DB |
+                          SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_SUBJOURNAL |
+                          SQLITE_OPEN_SUPER_JOURNAL | SQLITE_OPEN_WAL;
+    refused_opening = RefusedOpening{name ? name : "", flags & kinds, error};
+}
+
 int open_watched(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out_flags) {
     auto* watched = reinterpret_cast<WatchedFile*>(file);
     std::memset(watched, 0, sizeof(WatchedFile));
     watched->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + sizeof(WatchedFile));
+    // Only a file is SQLite's to open as a database, a journal or a log: what else stands at
+    // the name (a named pipe, a device, a folder) is refused, untouched.
+    struct stat st {};
+    if (name && ::stat(name, &st) == 0 && !S_ISREG(st.st_mode)) {
+        note_refused_opening(name, flags, EINVAL);
+        return SQLITE_CANTOPEN;
+    }
     const int rc = base_vfs->xOpen(base_vfs, name, watched->real, flags, out_flags);
     if (rc != SQLITE_OK) {
         // A journal the folder may not take is told by SQLite's own code, and errno is then
         // of its later look for the file.
-        const int error = rc == SQLITE_READONLY_DIRECTORY ? EACCES : errno;
-        opening_refused = true;
-        constexpr int kinds = SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_TEMP_DB | SQLITE_OPEN_TRANSIENT_DB |
-                              SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_SUBJOURNAL |
-                              SQLITE_OPEN_SUPER_JOURNAL | SQLITE_OPEN_WAL;
-        refused_opening = RefusedOpening{name ? name : "", flags & kinds, error};
+        note_refused_opening(name, flags, rc == SQLITE_READONLY_DIRECTORY ? EACCES : errno);
     }
     if (!watched->real->pMethods) return rc;  // nothing open: nothing to close
     // Only the methods the real file has: SQLite asks the version before it uses a later one.
@@ -238,6 +268,10 @@ std::string bytes_text(std::uint64_t bytes) {
 void watch_for_full_disk() {
     static std::once_flag once;
     std::call_once(once, [] {
+        // Every Unix file system of SQLite's (the shim's base, the write-ahead reader's) opens
+        // through the one table of system calls.
+        if (sqlite3_vfs* unix_vfs = sqlite3_vfs_find("unix"); unix_vfs && unix_vfs->iVersion >= 3)
+            unix_vfs->xSetSystemCall(unix_vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&open_without_waiting));
         base_vfs = sqlite3_vfs_find(nullptr);
         if (!base_vfs) return;
         shim_vfs = *base_vfs;

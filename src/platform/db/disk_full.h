@@ -20,6 +20,11 @@
 // and its rollback, which writes the same page back, too: the journal would stay hot beside a
 // changed file, and every later read of it, which must roll it back first, would be refused.
 //
+// Nothing SQLite opens waits on a named pipe (a reader's opening of one waits for a writer):
+// SQLite's Unix file system opens every file without waiting and refuses a pipe, and the shim
+// refuses to open as a database, a journal or a log anything at the name that is not a file,
+// noting the refusal (EINVAL) as it notes any other.
+//
 // The shim also sets a save's journal's modification time as each write of its file begins
 // and as each sync of the journal or of its file ends, so that the journal tells when the
 // save last wrote or synced: a file changed later than that by more than one write takes was

@@ -60,7 +60,9 @@
 //
 // A journal that another connection is writing (a lock on the file's RESERVED byte, in
 // any process: /proc/locks) is not hot and is left alone, as is one that is not a
-// journal's form (SQLite plays nothing back from it).
+// journal's form (SQLite plays nothing back from it). Something other than a file where the
+// journal goes (a named pipe, which SQLite would wait on as it opens it to read it; a folder;
+// a link leading to one) refuses the opening, naming it, with nothing touched.
 
 #include <cstdint>
 #include <filesystem>
@@ -185,8 +187,8 @@ std::optional<NotOwn> not_own_file(const std::string& database, const std::strin
 // copies of ended processes no message named (a met of copies_untold alone where no journal
 // was dealt with), or nullopt where nothing was (no hot journal, or the program's own file,
 // and no such copy). Raises the layer's error (the file and the journal left as they were)
-// where no verdict was reached, there is no room for the copies, or the folder, the file or
-// the journal cannot be written.
+// where no verdict was reached, there is no room for the copies, the folder, the file or
+// the journal cannot be written, or something other than a file stands where the journal goes.
 std::optional<JournalMet> settle_hot_journal(const std::string& database, const LastSeen& last_seen,
                                              const std::function<void(const std::string&, const FileHad&)>& note_had = {});
 

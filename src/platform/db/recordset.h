@@ -264,8 +264,12 @@ public:
     // opened before anything is written to it, here and at each reopening; none given: the
     // program's record, db::file_notes), and take_journal_met says what was done.
     static std::shared_ptr<Database> open(const std::string& path, FileNotes notes = {});
-    // Creates a new, empty database file (error 3204 when it exists), told to `notes`.
-    static std::shared_ptr<Database> create(const std::string& path, FileNotes notes = {});
+    // Creates a new, empty database file (error 3204 when it exists), told to `notes`, with
+    // what `fill` writes in it (tables, indexes) where it is given: the layer's own tables and
+    // that are written in one transaction, so a make stopped part-way (killed, a failed
+    // write) leaves a file whose journal's rollback empties it, never a part of the database.
+    static std::shared_ptr<Database> create(const std::string& path, FileNotes notes = {},
+                                            const std::function<void(Database&)>& fill = {});
     // Makes a new, empty database in the empty file at `path` (no letter case matched), which
     // the caller made with the permissions the database is to have (error 3204 where no empty
     // file is there).
@@ -352,8 +356,9 @@ public:
 
 private:
     explicit Database(std::unique_ptr<Impl> impl);
-    // A new database in the file at `path`, opened with `flags`.
-    static std::shared_ptr<Database> made_at(const std::string& path, int flags, FileNotes notes);
+    // A new database in the file at `path`, opened with `flags`, with what `fill` writes.
+    static std::shared_ptr<Database> made_at(const std::string& path, int flags, FileNotes notes,
+                                             const std::function<void(Database&)>& fill = {});
     std::unique_ptr<Impl> impl_;
 };
 

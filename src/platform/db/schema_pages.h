@@ -41,6 +41,10 @@ public:
     // is no page of a table's tree.
     std::optional<bool> table_is_empty(std::uint32_t root) const;
 
+    // The size of its pages, and how many whole pages it holds (0 for both where no pages).
+    std::uint32_t page_size() const { return page_size_; }
+    std::uint32_t page_count() const { return pages_; }
+
 private:
     // The first byte of page `page`'s tree header (past the file's header on page 1), or
     // npos where there is no such page.

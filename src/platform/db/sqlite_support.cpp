@@ -164,6 +164,7 @@ bool read_own_file(sqlite3* db, void* buffer, int amount, sqlite3_int64 offset) 
 }
 
 sqlite3* open_plain_handle(const std::string& file, int flags) {
+    watch_for_full_disk();  // as every connection of the layer: never waiting on a named pipe
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(db);

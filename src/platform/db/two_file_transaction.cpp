@@ -5,6 +5,7 @@
 #include "platform/db/journal_check.h"
 
 #include "platform/db/data_folder_lock.h"
+#include "platform/db/disk_full.h"
 #include "platform/db/lock_holder.h"
 #include "platform/db/sqlite_support.h"
 
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <optional>
 #include <system_error>
@@ -361,10 +363,10 @@ bool named_as_a_super_journal(const std::filesystem::path& folder, const std::fi
 // True when a journal would be rolled back on the next opening of its file (its
 // header begins with SQLite's journal magic, which is written only once the journal is
 // on the disk) and ends with the name of `super` (the record a commit over two files
-// adds to each journal before it writes the files).
+// adds to each journal before it writes the files). Only a file is read (never waiting on
+// a named pipe): what else stands there names nothing.
 bool journal_names(const std::filesystem::path& journal, const std::filesystem::path& super) {
-    std::ifstream in(journal, std::ios::binary);
-    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string all = read_bytes(journal.string(), 0, std::numeric_limits<std::size_t>::max());
     if (all.size() < 16 || all[0] == 0) return false;
     if (std::memcmp(all.data() + all.size() - 8, kJournalMagic.data(), kJournalMagic.size()) != 0) return false;
     const auto* length_bytes = reinterpret_cast<const unsigned char*>(all.data() + all.size() - 16);
@@ -386,14 +388,14 @@ bool held_by_a_commit(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::vector<std::string> remove_stale_super_journals(const std::filesystem::path& folder) {
+SuperJournalsCleared remove_stale_super_journals(const std::filesystem::path& folder) {
     namespace fs = std::filesystem;
-    std::vector<std::string> removed;
+    SuperJournalsCleared cleared;
     std::error_code ec;
     std::vector<fs::path> supers;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
         if (named_as_a_super_journal(folder, *it)) supers.push_back(it->path());
-    if (supers.empty()) return removed;
+    if (supers.empty()) return cleared;
     // Under the folder's lock: the program holds it for its data folder; any other folder
     // is locked for the clean-up, and left as it is when another process holds it or it
     // cannot be locked.
@@ -403,8 +405,10 @@ std::vector<std::string> remove_stale_super_journals(const std::filesystem::path
             lock = DataFolderLock::take(folder);
         } catch (const std::system_error&) {
         }
-        if (!lock) return removed;
+        if (!lock) return cleared;
     }
+    // The files are opened below as every connection of the layer is (never waiting on a pipe).
+    watch_for_full_disk();
     for (const fs::path& super : supers) {
         // Held open to write: a commit is writing it, or naming it in the journals.
         if (held_by_a_commit(super)) continue;
@@ -421,8 +425,14 @@ std::vector<std::string> remove_stale_super_journals(const std::filesystem::path
             // apart from it and kept; one not decided is left, the super-journal with it.
             const std::string file = journal.substr(0, journal.size() - kJournalEnding.size());
             try {
-                settle_hot_journal(file);
-            } catch (const std::exception&) {
+                if (std::optional<JournalMet> met = settle_hot_journal(file))
+                    cleared.settled.emplace_back(path_links_resolved(file), std::move(*met));
+            } catch (const RuntimeError& undecided) {
+                cleared.left.emplace_back(super.string(), undecided.description());
+                still_named = true;
+                continue;
+            } catch (const std::exception& undecided) {
+                cleared.left.emplace_back(super.string(), undecided.what());
                 still_named = true;
                 continue;
             }
@@ -433,12 +443,25 @@ std::vector<std::string> remove_stale_super_journals(const std::filesystem::path
             if (fs::exists(journal, ec) && journal_names(journal, super)) still_named = true;
         }
         if (still_named || !fs::exists(super, ec)) {
-            if (!fs::exists(super, ec)) removed.push_back(super.filename().string());
+            if (!fs::exists(super, ec)) cleared.removed.push_back(super.filename().string());
             continue;
         }
-        if (fs::remove(super, ec)) removed.push_back(super.filename().string());
+        if (fs::remove(super, ec)) cleared.removed.push_back(super.filename().string());
     }
-    return removed;
+    return cleared;
+}
+
+std::vector<std::string> super_journals_told(SuperJournalsCleared& cleared) {
+    std::vector<std::string> told;
+    for (auto& [file, met] : cleared.settled) {
+        journal_met_told(met);
+        told.push_back(journal_met_text(file, met));
+    }
+    for (const auto& [super, why] : cleared.left)
+        told.push_back("The super-journal " + super + ", which a move of events between two files that did not "
+                       "finish left, is left as it is, with the journals it names. " + why);
+    cleared = {};
+    return told;
 }
 
 }  // namespace velmorak::db

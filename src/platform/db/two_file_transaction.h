@@ -12,11 +12,13 @@
 // spill), so another connection may still read the other file record by record until
 // the commit; hold() keeps every other writer out of it from the start.
 
+#include "platform/db/journal_check.h"
 #include "platform/db/recordset.h"
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmorak::db {
@@ -67,7 +69,27 @@ private:
 // and naming it in the journals), or of which the system does not tell it (lock_holder.h:
 // open_to_write_anywhere), and every one of a folder whose lock (data_folder_lock.h) another
 // process holds; the clean-up runs under the folder's lock, the one this process holds or
-// one it takes for the while. Returns the names of those deleted.
-std::vector<std::string> remove_stale_super_journals(const std::filesystem::path& folder);
+// one it takes for the while. A journal named that cannot be dealt with (something other
+// than a file at its name, which SQLite would wait on were it a named pipe; no room for the
+// copies of a rollback apart; a folder that cannot be written) keeps its super-journal, and
+// is told.
+//
+// What the clean-up did and met, for its caller to tell (super_journals_told).
+struct SuperJournalsCleared {
+    std::vector<std::string> removed;  // the names of the super-journals deleted
+    // Database files a super-journal named whose journal was settled apart from SQLite's own
+    // rollback (journal_check.h: undone in a copy, the file as it lay kept beside it; set
+    // aside), with what was met, its copies not told yet.
+    std::vector<std::pair<std::string, JournalMet>> settled;
+    // Super-journals left as they are because a journal they name could not be dealt with:
+    // the super-journal's path, and why (the opening's words, naming the journal).
+    std::vector<std::pair<std::string, std::string>> left;
+};
+SuperJournalsCleared remove_stale_super_journals(const std::filesystem::path& folder);
+
+// What the user is told of a clean-up, one text for each file settled (journal_met_text, its
+// copies given their own names first: journal_met_told) and each super-journal left, with
+// why; none where it met nothing to tell. Told once: the copies then have their own names.
+std::vector<std::string> super_journals_told(SuperJournalsCleared& cleared);
 
 }  // namespace velmorak::db

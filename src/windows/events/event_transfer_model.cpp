@@ -50,6 +50,12 @@ void EventTransferModel::tell(const std::string& title, const std::string& text)
     messages_.show(title, text, MessageIcon::Information, MessageButtons::Ok);
 }
 
+void EventTransferModel::tell_what_opening_met() {
+    std::string text;
+    for (const std::string& told : transfer_.take_told()) text += (text.empty() ? "" : "\n\n") + told;
+    if (!text.empty()) messages_.show(kProgramTitle, text, MessageIcon::Exclamation, MessageButtons::Ok);
+}
+
 std::string EventTransferModel::open() {
     views_ = {};
     return listed_folder(location_.db_path);
@@ -72,6 +78,7 @@ bool EventTransferModel::fill_tables(Side side) {
     std::string why;
     const std::string file = sides_[index(side)].file();
     const auto tables = transfer_.tables(sides_[index(side)], &why);
+    tell_what_opening_met();
     // A file that does not open (gone, damaged, or another program's lock on it) leaves the
     // table list as it was; the buttons and the list then say so.
     if (!tables) {
@@ -156,6 +163,7 @@ TransferOutcome EventTransferModel::read_events(const TransferSide& s, std::vect
     lines.clear();
     try {
         SideEvents listed = transfer_.events(s);
+        tell_what_opening_met();
         if (listed.outcome == TransferOutcome::source_database)
             tell(kProgramTitle, not_opened_text("Error opening database", listed.failure));
         else if (listed.outcome == TransferOutcome::source_table)

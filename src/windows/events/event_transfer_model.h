@@ -156,6 +156,8 @@ private:
     // not open, after which no list is read afresh.
     bool tell_all(const TransferResult& result, const char* run);
     void tell(const std::string& title, const std::string& text);
+    // Tells what opening a side met in its folder (EventTransfer::take_told), in one message.
+    void tell_what_opening_met();
     // Where the side's file did not open when it was last chosen or read: that it does not,
     // and what to choose instead; "" where it opened.
     std::string not_opened_advice(Side side) const;

@@ -814,6 +814,51 @@ TEST(JournalCheck, ALiveJournalIsLeftToItsWriter) {
     EXPECT_EQ(people_of(file).find("=4 "), std::string::npos);  // the writer's commit went through
 }
 
+// A named pipe where a database file's journal goes (or a link leading to one): SQLite opens a
+// journal it finds to read it, and an opening of a pipe for reading waits for a writer that
+// never comes. The layer's opening is refused naming the pipe (3045); a plain connection of the
+// layer, as every other reader opens a file and as an opening meets a pipe put there after its
+// check, is refused by SQLite with the pipe noted as the file it could not open. Neither waits (a child ended after ten seconds fails the test), and the file and the
+// pipe are left as they are.
+TEST(JournalCheck, ANamedPipeWhereAJournalGoesIsRefusedByEveryOpeningWithoutAWait) {
+    for (const bool through_a_link : {false, true}) {
+        SCOPED_TRACE(through_a_link ? "a link leading to a pipe" : "a pipe");
+        TempFolder folder;
+        const std::string file = folder.file("people.mdb"), journal = file + "-journal";
+        make_numbers_file(file);
+        const std::string pipe = through_a_link ? folder.file("pipe") : journal;
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+        if (through_a_link) fs::create_symlink(pipe, journal);
+        const std::string bytes = bytes_in_file(file);
+        const auto told = test::text_from_child([&] {
+            ::alarm(10);
+            std::string out;
+            try {
+                Database::open(file);
+                out = "opened";
+            } catch (const RuntimeError& refused) {
+                out = std::to_string(refused.number()) + " " + refused.description();
+            }
+            sqlite3* plain = detail::open_plain_handle(file, SQLITE_OPEN_READONLY);
+            if (!plain) return out + "\nnot opened";
+            const int rc = sqlite3_exec(plain, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+            sqlite3_close_v2(plain);
+            const std::optional<RefusedOpening> refused = take_refused_opening();
+            return out + "\n" + (rc == SQLITE_OK ? "read" : "refused") + " " +
+                   (refused ? refused->name : "nothing noted") + " " + std::to_string(refused ? refused->system_error : 0);
+        });
+        ASSERT_TRUE(told);
+        EXPECT_TRUE(WIFEXITED(told->status)) << "an opening waited on the pipe";
+        EXPECT_EQ(told->text,
+                  "3045 The database file '" + file + "' cannot be opened: where its rollback journal goes, " + journal +
+                      ", stands a named pipe, not a file, which SQLite would wait on for as long as no program writes "
+                      "it. The file and what stands there are left as they are: move that out of the folder, or "
+                      "rename it, then open the file again.\nrefused " + journal + " " + std::to_string(EINVAL));
+        EXPECT_TRUE(bytes_in_file(file) == bytes);
+        EXPECT_TRUE(fs::is_fifo(fs::status(journal)));
+    }
+}
+
 // Another program takes the file while the journal is being rolled back and checked apart
 // from it (as SQLite opens the working copy): it rolls the journal back itself, writes the
 // file and holds its read lock; or it only holds a lock on the file. Nothing is put at the

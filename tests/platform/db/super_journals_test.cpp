@@ -92,7 +92,7 @@ TEST(SuperJournals, OnlyAFileSQLiteWroteAsOneForADatabaseOfTheFolderIsRemoved) {
     std::ofstream(folder.file(super), std::ios::binary) << journals;
     const std::map<std::string, std::string> before = files_in(folder.path());
 
-    EXPECT_EQ(remove_stale_super_journals(folder.path()), std::vector<std::string>{super});
+    EXPECT_EQ(remove_stale_super_journals(folder.path()).removed, std::vector<std::string>{super});
     std::map<std::string, std::string> kept = before;
     kept.erase(super);
     const std::map<std::string, std::string> after = files_in(folder.path());
@@ -118,11 +118,11 @@ TEST(SuperJournals, OneNoJournalNamesYetIsLeftWhileAProcessHoldsItOpenOrHoldsThe
                 if (!lock) throw std::runtime_error("not taken");
             }
         });
-        EXPECT_TRUE(remove_stale_super_journals(folder.path()).empty());
+        EXPECT_TRUE(remove_stale_super_journals(folder.path()).removed.empty());
         EXPECT_TRUE(std::filesystem::exists(super));
         // Killed part-way: now it is stale.
         committing.kill();
-        EXPECT_EQ(remove_stale_super_journals(folder.path()), std::vector<std::string>{super.filename().string()});
+        EXPECT_EQ(remove_stale_super_journals(folder.path()).removed, std::vector<std::string>{super.filename().string()});
         EXPECT_FALSE(std::filesystem::exists(super));
     }
 }
@@ -136,10 +136,10 @@ TEST(SuperJournals, OneThisProcessHoldsOpenIsLeftAndTheCleanUpRunsUnderTheFolder
         // As a commit of this process's own holds it: open to read and write.
         const int fd = ::open(super.c_str(), O_RDWR);
         ASSERT_GE(fd, 0);
-        EXPECT_TRUE(remove_stale_super_journals(folder.path()).empty());
+        EXPECT_TRUE(remove_stale_super_journals(folder.path()).removed.empty());
         ::close(fd);
     }
-    EXPECT_EQ(remove_stale_super_journals(folder.path()).size(), 1u);
+    EXPECT_EQ(remove_stale_super_journals(folder.path()).removed.size(), 1u);
     EXPECT_TRUE(DataFolderLock::held_by_this_process(folder.path())) << "the clean-up leaves the program's lock held";
 }
 
@@ -154,7 +154,7 @@ TEST(SuperJournals, OneTheSystemDoesNotTellOfIsLeft) {
     const auto child = test::text_from_child([&] {
         if (!test::give_up_file_privileges()) return std::string("privileges kept");
         std::string removed;
-        for (const std::string& name : remove_stale_super_journals(folder.path())) removed += name + " ";
+        for (const std::string& name : remove_stale_super_journals(folder.path()).removed) removed += name + " ";
         return "removed: " + removed;
     });
     ASSERT_TRUE(child);

@@ -8,8 +8,12 @@
 #include "windows/shell/shell_fixture.h"
 #include "running_events.h"
 
+#include "data/event_transfer.h"
+#include "platform/db/journal_check.h"
 #include "platform/db/read_copy.h"
+#include "support/fault_vfs.h"
 #include "support/other_process.h"
+#include "support/pipe_watchdog.h"
 #include "support/stalled_mount.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +27,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QPushButton>
@@ -162,6 +167,118 @@ TEST(BackupFiles, LeavesTheUsersFilesNamedLikeASuperJournalByteForByte) {
     for (const auto& [name, bytes] : users)
         EXPECT_TRUE(fs::exists(data / name) && bytes_of(data / name) == bytes) << name << " not kept byte for byte";
     EXPECT_TRUE(r.shell.main_window().isVisible());
+}
+
+// BACKUP FILES over a data folder holding a super-journal a killed move left that names, as
+// the journal of an events database in another folder, a named pipe: opened as SQLite opens
+// a journal it finds, it would wait for a writer that never comes. The backup copies every
+// data file, names the pipe in its box as what stands where that database's journal goes,
+// and leaves the pipe, the database and the super-journal (which it may still concern) as
+// they are.
+TEST(BackupFiles, ASuperJournalNamingANamedPipeAsAJournalIsToldAndHoldsNothingUp) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    const fs::path data = r.folder.path();
+    const fs::path super = test::super_journal_naming_a_pipe(data, "Velmorak.zod.mdb");
+    const fs::path other = fs::canonical(data / "elsewhere" / "Other.zod.mdb");
+    const fs::path pipe = other.string() + "-journal";
+    const std::string other_bytes = bytes_of(other), super_bytes = bytes_of(super);
+    const std::vector<std::string> files = database_files_in(data);
+    std::vector<std::string> told;
+    bool waited = false;
+    {
+        test::PipeWatchdog watchdog(pipe, std::chrono::seconds(20));
+        told = back_up_by_clicks(r);
+        waited = watchdog.fired();
+    }
+    EXPECT_FALSE(waited) << "the backup waited on the named pipe";
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("The data files were copied to the folder"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("where its rollback journal goes, " + pipe.string() + ", stands a named pipe"),
+              std::string::npos)
+        << told[0];
+    EXPECT_NE(told[0].find(super.filename().string()), std::string::npos) << told[0];
+    ASSERT_EQ(r.backup_folders().size(), 1u) << told[0];
+    EXPECT_EQ(database_files_in(r.backup_folders()[0]), files) << told[0];
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pipe))) << "the pipe not left as it was";
+    EXPECT_TRUE(bytes_of(other) == other_bytes) << "the database not left as it was";
+    EXPECT_TRUE(fs::exists(super) && bytes_of(super) == super_bytes) << "the super-journal not left as it was";
+    EXPECT_TRUE(r.shell.main_window().isVisible());
+}
+
+// BACKUP FILES over a data folder where a move of events between two databases of the user's
+// (A.zod.mdb to B.zod.mdb) was killed as it committed, by another VELMORAK that kept no note of
+// the files, leaving its super-journal and both files' journals. The backup's clean-up undoes
+// the move in both files, each apart from the file as these are not known as the program's
+// own, and keeps each file as it lay beside it. Its box says so for each file, naming the
+// journal and where the file as it lay is kept, under the copy's own name (never the working
+// name ".untold-PID" a later opening would name it by); A holds its events again.
+TEST(BackupFiles, TellsEachUnfinishedMoveItsCleanUpUndidAndWhereTheFilesAsTheyLayAreKept) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    const fs::path data = fs::canonical(r.folder.path());
+    const fs::path a = data / "A.zod.mdb", b = data / "B.zod.mdb";
+    const TransferSide from{data.string() + "/", "A.zod.mdb", "Events"}, to{data.string() + "/", "B.zod.mdb", "Events"};
+    const auto super_journal = [&] {
+        for (const auto& entry : fs::directory_iterator(data))
+            if (entry.path().filename().string().starts_with("B.zod.mdb-mj")) return entry.path();
+        return fs::path();
+    };
+    // The move killed at its `sync_point`th sync or removal, A and B made afresh first by the
+    // same process: whether it was killed.
+    const auto killed_at = [&](int sync_point) {
+        for (const auto& entry : fs::directory_iterator(data))
+            if (const std::string name = entry.path().filename().string(); name.starts_with("A.") || name.starts_with("B."))
+                fs::remove(entry.path());
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // Another VELMORAK's files, of which this one's record knows nothing.
+            db::keep_file_notes({});
+            for (const fs::path& file : {a, b}) {
+                auto made = test::make_events_database(file.string(), {"Events"});
+                for (int i = 0; i < 3; ++i)
+                    test::add_event(*made, "Events", file.stem().stem().string() + std::to_string(i), "X");
+            }
+            test::FaultVfs vfs(test::FaultVfs::kill_at_sync_point(sync_point));
+            EventTransfer().move_all(from, to);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFSIGNALED(status);
+    };
+    // The last point of the move's commit at which it leaves its super-journal and both journals:
+    // both files written, before the super-journal's removal.
+    int last = 0;
+    for (int sync_point = 1; killed_at(sync_point); ++sync_point)
+        if (!super_journal().empty() && fs::exists(a.string() + "-journal") && fs::exists(b.string() + "-journal"))
+            last = sync_point;
+    ASSERT_GT(last, 0) << "the move left no super-journal at any point";
+    ASSERT_TRUE(killed_at(last));
+    const fs::path super = super_journal();
+    const std::vector<std::string> told = back_up_by_clicks(r);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("The data files were copied to the folder"), std::string::npos) << told[0];
+    for (const fs::path& file : {a, b}) {
+        SCOPED_TRACE(file.filename().string());
+        const std::string lay = "Beside the database file " + file.string() + " lay the rollback journal " +
+                                file.string() + "-journal, which a save that did not finish left.";
+        const std::size_t at = told[0].find(lay);
+        ASSERT_NE(at, std::string::npos) << told[0];
+        const std::string kept = "The file as it lay before, byte for byte, is kept as ";
+        const std::size_t copy_at = told[0].find(kept, at);
+        ASSERT_NE(copy_at, std::string::npos) << told[0];
+        const std::size_t name_at = copy_at + kept.size();
+        const std::string copy = told[0].substr(name_at, told[0].find(" (", name_at) - name_at);
+        EXPECT_TRUE(copy.starts_with(file.string() + ".before-rollback-")) << copy;
+        EXPECT_EQ(copy.find(".untold-"), std::string::npos) << copy;
+        EXPECT_TRUE(fs::is_regular_file(copy)) << copy << " is not there";
+    }
+    EXPECT_FALSE(fs::exists(super)) << "the super-journal is cleared";
+    for (const auto& entry : fs::directory_iterator(data))
+        EXPECT_EQ(entry.path().filename().string().find(".untold-"), std::string::npos) << entry.path();
+    EXPECT_EQ(test::number_read_by_another_program(a.string(), "SELECT count(*) FROM Events"), 3)
+        << "the move not undone";
 }
 
 // BACKUP FILES beside the events file in use that another program holds open to append without

@@ -24,6 +24,8 @@
 #include "platform/db/busy_wait.h"
 #include "support/one_action.h"
 #include "support/other_process.h"
+#include "support/pipe_watchdog.h"
+#include "support/replaced_files.h"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +256,45 @@ QColor drawn_colour(QListWidget* list, QListWidgetItem* item) {
     const QImage image = list->viewport()->grab().toImage();
     const QRect rect = list->visualItemRect(item);
     return image.pixelColor(rect.right() - 4, rect.center().y());
+}
+
+// ORGANISE EVENTS choosing the active events database on a side, in a data folder holding a
+// super-journal a killed move left that names, as the journal of an events database in
+// another folder, a named pipe: opened as SQLite opens a journal it finds, it would wait for a
+// writer that never comes. A message names the pipe as what stands where that database's
+// journal goes, the side lists the file's table, and the pipe, that database and the
+// super-journal are left as they are.
+TEST(EventTools, OrganiseEventsBesideASuperJournalNamingANamedPipeTellsItAndListsTheTables) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    const fs::path data = r.folder.path();
+    const fs::path super = test::super_journal_naming_a_pipe(data, r.program.events.db_name);
+    const fs::path other = fs::canonical(data / "elsewhere" / "Other.zod.mdb");
+    const fs::path pipe = other.string() + "-journal";
+    const std::string other_bytes = test::bytes_in_file(other.string()), super_bytes = test::bytes_in_file(super.string());
+    bool waited = false;
+    EventTransferWindow* window = nullptr;
+    {
+        test::PipeWatchdog watchdog(pipe, std::chrono::seconds(20));
+        QTest::mouseClick(r.main_button("organize"), Qt::LeftButton);
+        window = &r.shell.event_transfer_window();
+        Q_EMIT window->chooser(Side::left).file_chosen(QString::fromStdString(r.program.events.db_name));
+        settle();
+        waited = watchdog.fired();
+    }
+    EXPECT_FALSE(waited) << "ORGANISE EVENTS waited on the named pipe";
+    EXPECT_NE(item_named(window->tables(Side::left), "Events"), nullptr) << test::all_told(r.messages);
+    ASSERT_EQ(r.messages.shown().size(), 1u) << test::all_told(r.messages);
+    const std::string& said = r.messages.last().text;
+    EXPECT_NE(said.find("where its rollback journal goes, " + pipe.string() + ", stands a named pipe"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find(super.filename().string()), std::string::npos) << said;
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pipe))) << "the pipe not left as it was";
+    EXPECT_TRUE(test::bytes_in_file(other.string()) == other_bytes) << "the database not left as it was";
+    EXPECT_TRUE(fs::exists(super) && test::bytes_in_file(super.string()) == super_bytes)
+        << "the super-journal not left as it was";
+    window->button("exit")->click();
 }
 
 TEST(EventTools, AClickedEventOfOrganiseEventsIsHighlightedAndStaysSoWhenTheFocusMovesOn) {

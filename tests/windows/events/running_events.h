@@ -9,10 +9,14 @@
 #include "windows/shell/main_window.h"
 #include "windows/shell/shell_fixture.h"
 #include "windows/widgets/folder_file_chooser.h"
+#include "data/events_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -113,6 +117,24 @@ struct RunningWithPanelEvent : RunningEventTools {
 
     ErrorListAnswerer answerer;
 };
+
+// What a move killed as it committed may leave in the data folder `data`: a super-journal of
+// SQLite's exact form beside the events database `receiving` there, naming the journal of an
+// events database in the folder "elsewhere" of `data`, at whose name stands a named pipe
+// (and the receiving file's journal, which is not there). The super-journal's path.
+inline std::filesystem::path super_journal_naming_a_pipe(const std::filesystem::path& data,
+                                                          const std::string& receiving) {
+    const std::filesystem::path other = data / "elsewhere" / "Other.zod.mdb";
+    std::filesystem::create_directory(other.parent_path());
+    make_events_database(other.string(), {"Events"})->close();
+    const std::string pipe = other.string() + "-journal";
+    EXPECT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const std::filesystem::path super = data / (receiving + "-mj0A1B2C9D4");
+    std::ofstream out(super, std::ios::binary);
+    const std::string journals = (data / (receiving + "-journal")).string() + '\0' + pipe + '\0';
+    out.write(journals.data(), static_cast<std::streamsize>(journals.size()));
+    return super;
+}
 
 // Chooses the events database `file_name` and its table `table` in SELECT, and leaves.
 inline void select_events_database(RunningEventTools& r, const std::string& file_name,

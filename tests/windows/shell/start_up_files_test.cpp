@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -82,6 +83,50 @@ TEST(StartUpFiles, ANamedPipeWhereTheProgramKeepsAFileNeverHoldsTheStart) {
     EXPECT_NE(said.find(data.string()), std::string::npos) << said;
     for (const char* name : {"checked_files.txt", "upgrade backup.txt", "back_colour.jpg"})
         EXPECT_TRUE(is_named_pipe(data / name)) << name << " left as it is";
+}
+
+// A named pipe at the name of the rollback journal SQLite looks for beside a database the
+// start opens: the events file's, or option.mdb's. A reader of it, as SQLite reads a journal
+// it finds, would wait for a writer that never comes. The start names the pipe as what stands
+// where the file's journal goes, leaves it and the file as they are, and goes on without the
+// events database, or, for option.mdb, ends with that file's fatal message.
+TEST(StartUpFiles, ANamedPipeAtADatabasesJournalNameNeverHoldsTheStart) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    struct Case {
+        const char* file;
+        bool main_window_shown;
+        const char* title;
+        const char* said;  // before the words on the file
+    };
+    const Case cases[] = {
+        {"Velmorak.zod.mdb", true, "VELMORAK", ""},
+        {"option.mdb", false, "Fatal Error in OPEN OPTION DATABASE", "QZ1-Error  3045 - "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        test::TestDataFolder folder("velmorak_journal_pipe_");
+        const fs::path data = folder.path(), file = data / c.file;
+        ASSERT_TRUE(start_program_in(data).main_window_shown);
+        const fs::path journal = fs::canonical(data) / (std::string(c.file) + "-journal");
+        ASSERT_EQ(::mkfifo(journal.c_str(), 0644), 0);
+        const std::string before = bytes_of(file);
+
+        const test::ProgramStart start = start_program_in(data, std::chrono::seconds(30));
+        const std::string all = all_told(start);
+        ASSERT_TRUE(start.ended_in_time) << "the start waited on the named pipe\n" << all;
+        EXPECT_EQ(start.main_window_shown, c.main_window_shown) << all;
+        ASSERT_FALSE(start.texts.empty());
+        EXPECT_EQ(start.titles.back(), c.title) << all;
+        const std::string& said = start.texts.back();
+        EXPECT_TRUE(said.starts_with(c.said + ("The database file '" + journal.parent_path().string() + "/" + c.file +
+                                               "' cannot be opened: where its rollback journal goes, " +
+                                               journal.string() + ", stands a named pipe, not a file")))
+            << said;
+        for (const char* untrue : {"damaged", "Could not find", "Run-time error"})
+            EXPECT_EQ(all.find(untrue), std::string::npos) << untrue << "\n in: " << all;
+        EXPECT_TRUE(bytes_of(file) == before) << "the file not left as it was";
+        EXPECT_TRUE(is_named_pipe(journal)) << "the pipe not left as it was";
+    }
 }
 
 // A data folder whose files were never checked (a copy, or files changed since): as the
@@ -760,14 +805,30 @@ pid_t an_ended_process() {
     return child;
 }
 
+// Where page `page`'s tree header begins in a database file's `bytes` (past the file's header
+// on page 1).
+std::size_t tree_header_of(const std::string& bytes, std::uint32_t page) {
+    const std::size_t page_size = std::size_t{static_cast<unsigned char>(bytes[16])} << 8 |
+                                  static_cast<unsigned char>(bytes[17]);
+    return (page - 1) * page_size + (page == 1 ? 100 : 0);
+}
+
+// `bytes` with `now` written from `offset` of page `page`'s tree header on: a damaged page.
+std::string with_page_damaged(std::string bytes, std::uint32_t page, std::size_t offset, const std::string& now) {
+    return bytes.replace(tree_header_of(bytes, page) + offset, now.size(), now);
+}
+
 // The start that makes the default events database removes, of the files under a make's
 // working name, only what a make of the program killed part-way leaves: its exact name form
 // (".making-" and the process id as the program writes it), a process that no longer runs,
-// and what a make writes there (nothing yet, or the new database with its table and no event).
-// Anything else under such names stays byte for byte: events databases of the user's under the
-// name of a process that has ended or of 0, what a make writes under a process id of 0, of an
-// ended process written with a leading zero, or of a process still running, and what a make
-// writes with an event in a write-ahead log beside it.
+// and what a make writes there (nothing yet, or the new database with every table it has,
+// its table "Events" empty, and no more pages). Anything else under such names stays byte
+// for byte: events databases of the user's under the name of a process that has ended or of
+// 0, what a make writes under a process id of 0, of an ended process written with a leading
+// zero, or of a process still running, and what a make writes with an event in a write-ahead
+// log beside it; and a user's events database damaged so that it reads with fewer tables
+// than a new one (a byte of the list of tables' pages: the table "Events" and its events out
+// of sight) or with an empty table "Events" in more pages than a new one.
 TEST(StartUpFiles, TheStartMakingTheDefaultDatabaseRemovesOnlyWhatAKilledMakeLeft) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
     test::TestDataFolder folder("velmorak_makings_");
@@ -778,6 +839,22 @@ TEST(StartUpFiles, TheStartMakingTheDefaultDatabaseRemovesOnlyWhatAKilledMakeLef
     // An events database of 50 events.
     ASSERT_EQ(events_added_by_another_program(file, 50), "");
     const std::string events = bytes_of(file);
+    // Its list of tables (sqlite_master) lies in a root page of one cell over two leaves, the
+    // first of ten rows, "Events" the fifth: the root's cell count 1 made 0, or the leaf's 10
+    // made 4.
+    using namespace std::string_literals;
+    ASSERT_EQ(events.substr(tree_header_of(events, 1) + 3, 2), "\0\1"s);
+    ASSERT_EQ(events.substr(tree_header_of(events, 11), 5), "\x0d\0\0\0\x0a"s) << "the list of tables lies otherwise";
+    const std::string root_damaged = with_page_damaged(events, 1, 3, "\0\0"s);
+    const std::string leaf_damaged = with_page_damaged(events, 11, 3, "\0\4"s);
+    // An events database of 300 events whose table's root page, an inner page, reads as an
+    // empty leaf.
+    ASSERT_EQ(events_added_by_another_program(file, 250), "");
+    const auto events_root = static_cast<std::uint32_t>(
+        test::number_read_by_another_program(file.string(), "SELECT rootpage FROM sqlite_master WHERE name = 'Events'"));
+    const std::string bytes_300 = bytes_of(file);
+    ASSERT_EQ(bytes_300.substr(tree_header_of(bytes_300, events_root), 4), "\x05\0\0\0"s);
+    const std::string seen_empty = with_page_damaged(bytes_300, events_root, 0, "\x0d\0\0\0\0"s);
     ASSERT_TRUE(fs::remove(file));
     const std::string ended = std::to_string(an_ended_process());
     // Each fails one of the three: the name's form, a process that has ended, a make's contents.
@@ -788,6 +865,9 @@ TEST(StartUpFiles, TheStartMakingTheDefaultDatabaseRemovesOnlyWhatAKilledMakeLef
         {"Velmorak.zod.mdb.making-0" + ended, &made},
         {"Velmorak.zod.mdb.making-" + std::to_string(::getpid()), &made},
         {"Velmorak.zod.mdb.making-" + ended, &events},
+        {"Keep.zod.mdb.making-" + ended, &root_damaged},
+        {"Kept.zod.mdb.making-" + ended, &leaf_damaged},
+        {"Full.zod.mdb.making-" + ended, &seen_empty},
     };
     const std::string nothing;
     const std::pair<std::string, const std::string*> makes[] = {
