@@ -178,11 +178,11 @@ TEST(SuperJournals, OneSeenThroughASecondMountOfItsFolderIsLeft) {
         test::OtherProcess committing([&] {
             if (::open(super.c_str(), O_RDWR) < 0) throw std::runtime_error("not opened");
         });
-        EXPECT_TRUE(remove_stale_super_journals(view.path()).empty()) << "held by a live commit";
+        EXPECT_TRUE(remove_stale_super_journals(view.path()).removed.empty()) << "held by a live commit";
     }
-    EXPECT_TRUE(remove_stale_super_journals(view.path()).empty()) << "held by none";
+    EXPECT_TRUE(remove_stale_super_journals(view.path()).removed.empty()) << "held by none";
     EXPECT_TRUE(bytes_of(super) == bytes);
-    EXPECT_EQ(remove_stale_super_journals(folder.path()), std::vector<std::string>{super.filename().string()});
+    EXPECT_EQ(remove_stale_super_journals(folder.path()).removed, std::vector<std::string>{super.filename().string()});
 }
 
 }  // namespace
