@@ -414,9 +414,10 @@ db::SchemaPages pages_of(const std::filesystem::path& path) {
 }
 
 // What the leftovers of makes are judged against: the columns of the event table of a new
-// events database (table_columns), read once for a whole clean-up, from the new database a make
-// has just written (`file`, with its event table `table`) where there is one, else from one made
-// for the purpose in a scratch folder, and only once a leftover asks for them.
+// events database (table_columns), read once for a whole clean-up and only once a leftover asks
+// for them, from the new database a make has just written (`file`, with its event table
+// `table`) where there is one, else from the definition a make gives the table
+// (db::made_table_definition), as SQLite keeps it.
 class NewEventTable {
 public:
     NewEventTable() = default;
@@ -427,15 +428,11 @@ public:
         if (!columns_.empty()) return columns_;
         if (!file_.empty() && !table_.empty()) read_from(file_, table_);
         if (!columns_.empty()) return columns_;
-        const ScratchFolder scratch;
-        if (scratch.path.empty()) return columns_;
-        const std::filesystem::path reference = scratch.path / "new";
-        try {
-            write_new_events_database(reference, std::string(kDefaultEventsTable));
-        } catch (const std::exception&) {
-            return columns_;
-        }
-        read_from(reference, std::string(kDefaultEventsTable));
+        // SELECT makes its database with no table: no database is made to read the definition from.
+        const std::string events(kDefaultEventsTable);
+        const std::vector<db::SchemaRow> made = {
+            {"table", events, events, 0, db::made_table_definition(event_table_definition(events), event_table_indexes())}};
+        columns_ = table_columns(made, events);
         return columns_;
     }
 

@@ -257,6 +257,12 @@ bool same_table_name(std::string_view a, std::string_view b);
 // itself ("Mine.zod.mdb" and "MINE.ZOD.MDB" are one name, "Café" and "CAFÉ" two).
 bool same_file_name(std::string_view a, std::string_view b);
 
+// The definition SQLite keeps, in a file's schema, of a table made by Database::create_table(def)
+// and then given `indexes` by create_index in their order: its CREATE TABLE statement, the
+// sort-key columns of the indexed text fields after its fields as their making adds them. Made
+// without a database (a file's table is told by it from one made so); the names are not checked.
+std::string made_table_definition(const TableDef& def, std::span<const IndexDef> indexes);
+
 class Database {
 public:
     // Opens an existing database file for shared read/write. The name is matched to an

@@ -96,6 +96,53 @@ TEST(TableDefinitions, SurviveReopeningTheFile) {
     }
 }
 
+// The definition of a table made by create_table and given indexes by create_index, told
+// without a database, is the one SQLite keeps in the file byte for byte: with its indexes given
+// in the definition, afterwards, or both; a text or memo field named in an index in other
+// capitals or brackets, descending, or in a second index; and no index at all.
+TEST(TableDefinitions, AMadeTablesDefinitionIsToldWithoutMakingIt) {
+    TempFolder dir;
+    TableDef with_notes = events_like("With notes");
+    with_notes.fields.push_back({"Notes", FieldType::Memo});
+    with_notes.fields.push_back({"Made", FieldType::Date});
+    with_notes.fields.push_back({"Count", FieldType::Integer});
+    TableDef bare = with_notes;
+    bare.name = "Bare";
+    bare.indexes.clear();
+    const std::vector<IndexDef> later = {{"By_notes", "-[notes];count;made", false, false},
+                                         {"By_comment", "F_COMMENTS;f_place", false, true}};
+    const struct {
+        const char* name;
+        TableDef def;
+        std::vector<IndexDef> indexes;  // given by create_index once the table is made
+    } cases[] = {
+        {"indexes given in the definition", events_like("Events"), {}},
+        {"indexes given afterwards", bare, std::vector<IndexDef>(with_notes.indexes.begin(), with_notes.indexes.end())},
+        {"indexes given in both ways", with_notes, later},
+        {"no index", bare, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.file(std::string(c.name) + ".mdb");
+        {
+            auto db = Database::create(file);
+            db->create_table(c.def);
+            for (const IndexDef& index : c.indexes) db->create_index(c.def.name, index);
+            db->close();
+        }
+        sqlite3* plain = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(file.c_str(), &plain, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* row = nullptr;
+        sqlite3_prepare_v2(plain, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1", -1, &row, nullptr);
+        sqlite3_bind_text(row, 1, c.def.name.c_str(), -1, SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(row), SQLITE_ROW);
+        const std::string kept = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+        sqlite3_finalize(row);
+        sqlite3_close(plain);
+        EXPECT_EQ(made_table_definition(c.def, c.indexes), kept);
+    }
+}
+
 TEST(TableDefinitions, ExistingMissingAndListedTables) {
     TempFolder dir;
     auto db = Database::create(dir.file("a.mdb"));

@@ -162,6 +162,13 @@ TEST(OptionListsWithoutRoom, EveryListMovedByKeysOnAFullDiskIsToldOnceAndStands)
     choices_stand_while_option_mdb_takes_no_write(0, true, "The disk is full");
 }
 
+// The program started in its data folder: whether the main window shows.
+bool started(test::ShellInDataFolder& s) {
+    s.shell.start();
+    settle();
+    return s.shell.main_window().isVisible();
+}
+
 // The house system list given the focus and moved by `keys` under a file-size limit of 12 KB
 // (`ulimit -f 12`: every table of option.mdb lies past it), the program started in a data
 // folder of its own: what the list shows after each key.
@@ -189,9 +196,7 @@ TEST(OptionListsWithoutRoom, TenRefusedMovesOfTheHouseSystemAreToldOnce) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     test::ShellInDataFolder s("velmorak_lists_told_once_");
     const fs::path option_file = s.folder.path() / "option.mdb";
-    s.shell.start();
-    settle();
-    ASSERT_TRUE(s.shell.main_window().isVisible());
+    ASSERT_TRUE(started(s));
     const std::string held = stored(option_file, option_list_info(OptionList::selected_house_system));
     const std::string option_bytes = bytes_of(option_file);
     s.messages.clear();
@@ -216,10 +221,8 @@ TEST(OptionListsWithoutRoom, AHouseSystemAnotherProgramStoredAfterARefusedChoice
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     test::ShellInDataFolder s("velmorak_lists_other_writer_");
     const fs::path option_file = s.folder.path() / "option.mdb";
-    s.shell.start();
-    settle();
+    ASSERT_TRUE(started(s));
     MainWindow& main = s.shell.main_window();
-    ASSERT_TRUE(main.isVisible());
     s.messages.clear();
     const std::vector<std::string> shown = move_house_systems_under_a_limit(s, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down});
     ASSERT_EQ(s.messages.shown().size(), 1u) << all_told(s.messages);
