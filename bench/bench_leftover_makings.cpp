@@ -11,8 +11,9 @@
 // BM_CreateDatabaseBesideLeftoverMakingsInstructions counts CREATE DATABASE of a new events
 // database with its table in a data folder holding the leftovers, the folder's lock held as the
 // program holds it (this program again as a child under callgrind, --toggle-collect on
-// velmorak::EventStore::create_events_database). The leftovers are written again before each
-// counted run, which removes them.
+// velmorak::EventStore::create_events_database); BM_SelectCreateDatabaseBesideLeftoverMakingsInstructions
+// the same as SELECT's CREATE DATABASE makes it, with no table. The leftovers are written again
+// before each counted run, which removes them.
 
 #include "bench_data.h"
 #include "data/event_record.h"
@@ -29,6 +30,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -112,37 +114,32 @@ BENCHMARK(BM_StartUpBesideLeftoverMakingsInstructions)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
-// CREATE DATABASE of "New.zod.mdb" with its table "Events" in the data folder "data" its parent
-// made in its working folder, whose lock it holds as the program does.
-Figures create_database_in_this_process() {
+// CREATE DATABASE of "New.zod.mdb" in the data folder "data" its parent made in its working
+// folder, whose lock it holds as the program does: with its table "Events" (`first_table`), as
+// the start makes the default database, or with none, as SELECT makes one.
+Figures create_database_in_this_process(std::string_view first_table) {
     const fs::path folder = fs::current_path() / "data";
     const auto lock = db::DataFolderLock::take(folder);
     if (!lock) return {};
     EventStoreWorld world(folder);
     std::string path = folder.string() + "/";
-    const bool made = world.store.create_events_database(path, "New", "Events");
+    const bool made = world.store.create_events_database(path, "New", first_table);
     return {{"made", made && fs::exists(folder / "New.zod.mdb") ? 1.0 : 0.0}};
 }
 
-void BM_CreateDatabaseBesideLeftoverMakingsInstructions(benchmark::State& state) {
-    const fs::path valgrind = "/usr/bin/valgrind";
-    if (!fs::exists(valgrind)) return state.SkipWithError("valgrind is not installed");
+// Counts the child step `step` (a CREATE DATABASE) beside the benchmark's number of leftovers,
+// under callgrind, in millions.
+void count_create_database(benchmark::State& state, const std::string& step) {
+    if (!fs::exists("/usr/bin/valgrind")) return state.SkipWithError("valgrind is not installed");
     const fs::path folder = fs::temp_directory_path() / ("velmorak_bench_makings_" + std::to_string(::getpid()));
     for (auto _ : state) {
         try {
             fs::remove_all(folder);
             fs::create_directories(folder / "data");
             write_leftovers(folder / "data", state.range(0));
-            const fs::path out = folder / "callgrind.out";
-            const ChildRun run = run_child(
-                valgrind,
-                {"--tool=callgrind", "--collect-atstart=no",
-                 "--toggle-collect=velmorak::EventStore::create_events_database*",
-                 "--callgrind-out-file=" + out.string(), fs::read_symlink("/proc/self/exe").string(),
-                 std::string(kChildOption) + "create"},
-                folder, folder / "create_callgrind.log", {}, "made", 30 * 60 * 1000);
-            if (run.report.at("made") != 1.0) throw std::runtime_error("no database was made");
-            state.counters["create_Minstr"] = callgrind_millions(out);
+            const Figures counted = counted_child(step, "velmorak::EventStore::create_events_database*", folder, "made");
+            if (counted.at("made") != 1.0) throw std::runtime_error("no database was made");
+            state.counters["create_Minstr"] = counted.at("Minstr");
         } catch (const std::exception& error) {
             state.SkipWithError(error.what());
             break;
@@ -151,7 +148,24 @@ void BM_CreateDatabaseBesideLeftoverMakingsInstructions(benchmark::State& state)
     fs::remove_all(folder);
     state.SetLabel(std::to_string(state.range(0)) + " leftovers");
 }
+
+void BM_CreateDatabaseBesideLeftoverMakingsInstructions(benchmark::State& state) {
+    count_create_database(state, "create");
+}
 BENCHMARK(BM_CreateDatabaseBesideLeftoverMakingsInstructions)
+    ->Arg(0)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// SELECT's CREATE DATABASE, which makes the database with no table (its first table is made
+// by CREATE TABLE after it), so that the make's own file holds no table "Events" to judge the
+// leftovers against.
+void BM_SelectCreateDatabaseBesideLeftoverMakingsInstructions(benchmark::State& state) {
+    count_create_database(state, "create_in_select");
+}
+BENCHMARK(BM_SelectCreateDatabaseBesideLeftoverMakingsInstructions)
     ->Arg(0)
     ->Arg(10)
     ->Arg(1000)
@@ -163,5 +177,7 @@ BENCHMARK(BM_CreateDatabaseBesideLeftoverMakingsInstructions)
 
 int main(int argc, char** argv) {
     return velmorak::bench::benchmark_main_with_children(
-        argc, argv, {{"create", velmorak::bench::create_database_in_this_process}});
+        argc, argv,
+        {{"create", [] { return velmorak::bench::create_database_in_this_process("Events"); }},
+         {"create_in_select", [] { return velmorak::bench::create_database_in_this_process({}); }}});
 }

@@ -240,6 +240,22 @@ inline double smallest(const std::vector<double>& values) {
     return least;
 }
 
+// This program again as a child running `step` in `folder` under callgrind, which counts only
+// the calls of the functions `toggle` names (--toggle-collect): the child's report, with the
+// instructions counted, in millions, as "Minstr". Its output goes to a log in `folder`; it
+// must report `required`.
+inline Figures counted_child(const std::string& step, const std::string& toggle, const std::filesystem::path& folder,
+                             const std::string& required) {
+    const std::filesystem::path out = folder / "callgrind.out";
+    ChildRun run = run_child("/usr/bin/valgrind",
+                             {"--tool=callgrind", "--collect-atstart=no", "--toggle-collect=" + toggle,
+                              "--callgrind-out-file=" + out.string(), std::filesystem::read_symlink("/proc/self/exe").string(),
+                              std::string(kChildOption) + step},
+                             folder, folder / (step + "_callgrind.log"), {}, required, 30 * 60 * 1000);
+    run.report["Minstr"] = callgrind_millions(out);
+    return run.report;
+}
+
 // main() of a benchmark program whose figures come from children of its own.
 inline int benchmark_main_with_children(int argc, char** argv, const ChildSteps& steps) {
     if (const int status = run_as_child(argc, argv, steps); status >= 0) return status;

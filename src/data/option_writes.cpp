@@ -57,47 +57,26 @@ db::Value OptionRecordWrites::read(const db::Recordset& record, std::string_view
     return record.get(field);
 }
 
-OptionRecordWrites::Values OptionRecordWrites::still_unwritten(db::Recordset& record) const {
-    move_to_only_record(record);
-    Values values;
-    for (const Unwritten& kept : unwritten_)
-        if (!kept.over || record.get(kept.name) == *kept.over) values.push_back(kept);
-    return values;
-}
-
 void OptionRecordWrites::store(db::Recordset& record, Fields fields) {
-    // The values refused before go with the new ones, but for those the file took newer
-    // values for since; a field's new value replaces its old. What the record holds of each
-    // field is kept with its value, where the file can be read.
+    // The values refused before go with the new ones; a field's new value replaces its old.
+    // The same value chosen again (the main window's house system list stores its text each
+    // time it loses the focus) is still the choice refused, judged by what the file held then.
     Values values = unwritten_;
-    bool read = true;
-    try {
-        values = still_unwritten(record);
-    } catch (const RuntimeError&) {
-        read = false;
-    }
     for (const auto& [name, value] : fields) {
-        std::optional<db::Value> over;
-        try {
-            if (read) over = record.get(name);
-        } catch (const RuntimeError& error) {
-            if (error_of_the_value(error)) throw;  // a field the table lacks: nothing kept
-        }
         const auto held = std::find_if(values.begin(), values.end(),
                                        [&](const Unwritten& kept) { return db::detail::iequals(kept.name, name); });
-        if (held != values.end())
-            *held = {held->name, value, over};
-        else
-            values.push_back({std::string(name), value, over});
+        if (held == values.end())
+            values.push_back({std::string(name), value, std::nullopt});
+        else if (!(held->value == value))
+            *held = {held->name, value, std::nullopt};
     }
+    bool written = false;
     try {
-        write(record, values);
+        written = write(record, values);
     } catch (const RuntimeError& error) {
-        if (error_of_the_value(error) || refusals == nullptr || refusals->raised || !refusals->tell) {
-            if (!error_of_the_value(error)) unwritten_ = std::move(values);
-            throw;
-        }
+        if (error_of_the_value(error)) throw;  // a field the table lacks: nothing kept
         unwritten_ = std::move(values);
+        if (refusals == nullptr || refusals->raised || !refusals->tell) throw;
         if (!refusals->told) {
             refusals->told = true;
             refusals->tell(option_write_refused_text(error, refusals->option_file));
@@ -106,23 +85,40 @@ void OptionRecordWrites::store(db::Recordset& record, Fields fields) {
     }
     unwritten_.clear();
     if (refusals == nullptr) return;
-    refusals->told = false;
-    // The file takes writes again: what its other table could not take goes now too (a
-    // refusal of it keeps the values, to go with that table's next write).
+    // A write taken: the next refusal is told again. A store of what the file holds already
+    // wrote nothing, and says nothing of whether the file takes writes again.
+    if (written) refusals->told = false;
+    // What the file's other table could not take goes now too (a refusal of it keeps the
+    // values, to go with that table's next write).
     for (const auto& [table, table_record] : refusals->tables) {
         if (table == this || table->unwritten_.empty() || !*table_record) continue;
         try {
-            table->unwritten_ = table->still_unwritten(**table_record);
-            write(**table_record, table->unwritten_);
+            if (write(**table_record, table->unwritten_)) refusals->told = false;
             table->unwritten_.clear();
         } catch (const RuntimeError&) {
         }
     }
 }
 
-void OptionRecordWrites::write(db::Recordset& record, const Values& values) {
+bool OptionRecordWrites::write(db::Recordset& record, Values& values) {
+    move_to_only_record(record);
+    // The record as read here is what the update writes over: it checks, in the write's own
+    // transaction, that the file still holds it, and refuses the write where another program
+    // changed it meanwhile. A value refused before whose field holds something else now was
+    // stored over by a newer value (an editor's, another program's), and is dropped; every
+    // value kept notes what its field holds, for a refusal of this write.
+    Values judged;
+    judged.reserve(values.size());
+    bool changes = false;
+    for (const Unwritten& kept : values) {
+        db::Value now = record.get(kept.name);
+        if (kept.over && !(now == *kept.over)) continue;
+        changes = changes || !(now == kept.value);
+        judged.push_back({kept.name, kept.value, std::move(now)});
+    }
+    values = std::move(judged);
+    if (!changes) return false;
     try {
-        move_to_only_record(record);
         record.edit();
         for (const Unwritten& kept : values) record.set(kept.name, kept.value);
         record.update();
@@ -130,6 +126,7 @@ void OptionRecordWrites::write(db::Recordset& record, const Values& values) {
         if (record.editing()) record.cancel_update();
         throw;
     }
+    return true;
 }
 
 }  // namespace velmorak

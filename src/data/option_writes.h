@@ -59,29 +59,34 @@ public:
     // program's) is newer than the one refused, which is then neither read nor written.
     db::Value read(const db::Recordset& record, std::string_view field) const;
     // Stores `fields` in the record in one update (first record, edit, assign, update), with
-    // every value the file refused before; once taken, what the file's other table could not
-    // take is stored too. A refusal leaves the record as it was, keeps the values for read, and
-    // is told through `refusals` (raised where it raises or is none); an error of a value
-    // itself (a field the table lacks, a text longer than its field) is raised, and nothing of
-    // it is kept.
+    // every value the file refused before, the record read once; once taken, what the file's
+    // other table could not take is stored too. A value the record holds already needs no write,
+    // and a store that needs none writes nothing (and takes nothing for a write the file took).
+    // A value refused before whose field the file holds another value in now (stored since: an
+    // editor's, another program's) is dropped, the same value stored again with it, so a newer
+    // value is never written over. A refusal leaves the record as it was, keeps the values for
+    // read, and is told through `refusals` (raised where it raises or is none); an error of a
+    // value itself (a field the table lacks, a text longer than its field) is raised, and
+    // nothing of it is kept.
     void store(db::Recordset& record, Fields fields);
 
     // The refusals of the option file this table belongs to; none: raised.
     OptionWriteRefusals* refusals = nullptr;
 
 private:
-    // A value the file refused, with what the record held when it was refused (none where
-    // the file could not be read then).
+    // A value the file refused, with what the record held of its field when it was refused
+    // (none where the file could not be read then; none for a value just chosen, until read).
     struct Unwritten {
         std::string name;
         db::Value value;
         std::optional<db::Value> over;
     };
     using Values = std::vector<Unwritten>;
-    // The values refused whose fields the record still holds as it held them then.
-    Values still_unwritten(db::Recordset& record) const;
-    // One update of `values`; an error is raised, the record left as it was.
-    static void write(db::Recordset& record, const Values& values);
+    // One update of `values`, from one read of the record: the values refused before whose
+    // fields hold another value now are dropped from `values`, and each value left notes what
+    // its field holds. False where the record holds every value left already: nothing is
+    // written. An error is raised, the record left as it was.
+    static bool write(db::Recordset& record, Values& values);
 
     Values unwritten_;
 };

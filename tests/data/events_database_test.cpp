@@ -920,5 +920,37 @@ TEST(EventsStartUp, WhatCannotBeReadAtTheDatabasesNameIsToldOnceAsItIs) {
                           "Velmorak.zod.mdb");
 }
 
+// CREATE DATABASE as SELECT makes it, with no table, in a folder whose lock it holds: what a
+// killed make left under its working name (a new events database, its table Events and no
+// event) is removed, and such a file whose table Events has a field more is kept byte for byte.
+TEST(EventsDatabase, CreatingWithoutATableRemovesAKilledMakesLeftoverAndKeepsAnotherTable) {
+    TempFolder data;
+    const fs::path folder = data.str();
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const fs::path killed = folder / ("Velmorak.zod.mdb.making-" + std::to_string(ended));
+    const fs::path other = folder / ("Other.zod.mdb.making-" + std::to_string(ended));
+    test::make_events_database(killed.string(), {"Events"})->close();
+    {
+        auto database = db::Database::create(other.string());
+        db::TableDef def = event_table_definition("Events");
+        def.fields.push_back({"F_extra", db::FieldType::Text, 10});
+        database->create_table(def);
+        for (const auto& index : event_table_indexes()) database->create_index("Events", index);
+        database->close();
+    }
+    const std::string other_bytes = test::bytes_in_file(other.string());
+
+    const auto lock = db::DataFolderLock::take(folder);
+    ASSERT_TRUE(lock);
+    EventWorld world(data.str());
+    std::string path = data.folder();
+    ASSERT_TRUE(world.store.create_events_database(path, "New"));
+    EXPECT_TRUE(world.messages.empty()) << world.messages.last().text;
+    EXPECT_FALSE(fs::exists(killed)) << "the killed make's file was kept";
+    EXPECT_TRUE(fs::exists(other) && test::bytes_in_file(other.string()) == other_bytes) << "another table not kept";
+}
+
 }  // namespace
 }  // namespace velmorak

@@ -12,6 +12,7 @@
 #include "support/other_process.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 #include <functional>
@@ -193,6 +194,39 @@ TEST(OptionWrites, AValueStoredSinceAChoiceWasRefusedIsReadAndNotWrittenOver) {
     EXPECT_EQ(o.stored("options", "aspect_set_charts"), "Second");
     EXPECT_EQ(o.stored("option_name", "listings_aspect_set"), "Second");
     EXPECT_EQ(o.stored("options", "zodiac"), "Draconic");
+    EXPECT_EQ(o.told.size(), 1u);
+}
+
+// A house system chosen while option.mdb takes no write, then another program's own house
+// system stored in the file (a plain SQLite connection): once the file takes writes again,
+// the same choice stored again (as the main window's list stores its text whenever it loses
+// the focus) and a choice of the other field of the record leave the other program's value in
+// the file, and it is what the record reads. A choice made after it is newer, and is written.
+TEST(OptionWrites, AValueAnotherProgramStoredAfterARefusedChoiceIsNotWrittenOverByThatChoiceAgain) {
+    OptionDatabaseFixture f;
+    f.add("option_name", {{"db_name", "Old.zod.mdb"}});
+    f.add("options", {{"zodiac", "Tropical"}, {"house_system", "Placidus"}});
+    f.close();
+    OptionRecord o((f.folder / "option.mdb").string());
+    test::in_process_with_file_size_limit(4096, [&] {
+        o.chart.store("house_system", db::Value("Koch"));
+        o.chart.store("house_system", db::Value("Regiomontanus"));
+    });
+    ASSERT_EQ(o.told.size(), 1u);
+    ASSERT_EQ(o.chart.field("house_system").text_or_empty(), "Regiomontanus");
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(o.file.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "UPDATE options SET house_system = 'Koch'", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    o.chart.store("house_system", db::Value("Regiomontanus"));
+    o.chart.store("zodiac", db::Value("Draconic"));
+    EXPECT_EQ(o.stored("options", "house_system"), "Koch");
+    EXPECT_EQ(o.stored("options", "zodiac"), "Draconic");
+    EXPECT_EQ(o.chart.field("house_system").text_or_empty(), "Koch");
+    o.chart.store("house_system", db::Value("Equal"));
+    EXPECT_EQ(o.stored("options", "house_system"), "Equal");
     EXPECT_EQ(o.told.size(), 1u);
 }
 

@@ -59,6 +59,21 @@ const char* type_name(FieldType t) {
     return "TEXT";
 }
 
+// The statement that makes a table of `def`'s fields (their names and sizes checked), the row
+// id first. Text columns are plain TEXT: the word order of indexed text lives in the fields'
+// sort-key columns, which the indexes add.
+std::string create_table_statement(const TableDef& def) {
+    std::string sql = "CREATE TABLE " + quote(def.name) + " (" + quote(kRowColumn) + " INTEGER PRIMARY KEY AUTOINCREMENT";
+    for (const FieldDef& f : def.fields) {
+        sql += ", ";
+        sql += quote(f.name);
+        sql += ' ';
+        sql += type_name(f.type);
+        if (f.type == FieldType::Text) sql += "(" + std::to_string(f.size) + ")";
+    }
+    return sql + ")";
+}
+
 // Names that are never tables of the program: SQLite's own and the layer's two
 // bookkeeping tables.
 bool reserved_table_name(std::string_view name) {
@@ -515,26 +530,14 @@ void Database::create_table(const TableDef& def) {
                                                file_of(h) + "': it holds " + other +
                                                " of that name, which another program made.");
     if (def.fields.empty()) fail(no_field_defined, "No field defined--cannot append TableDef or Index.");
-    // Text columns are plain TEXT: the word order of indexed text lives in the fields'
-    // sort-key columns, which the indexes add.
-    std::string sql = "CREATE TABLE " + quote(def.name) + " (" + quote(kRowColumn) + " INTEGER PRIMARY KEY AUTOINCREMENT";
     for (std::size_t i = 0; i < def.fields.size(); ++i) {
         const FieldDef& f = def.fields[i];
         check_field_name(f.name);
         for (std::size_t j = 0; j < i; ++j)
             if (iequals(def.fields[j].name, f.name)) fail(field_defined_twice, "Can't define field more than once.");
-        sql += ", ";
-        sql += quote(f.name);
-        sql += ' ';
-        sql += type_name(f.type);
-        if (f.type == FieldType::Text) {
-            if (f.size < 1 || f.size > 255) fail(invalid_argument, "Invalid argument.");
-            sql += '(';
-            sql += std::to_string(f.size);
-            sql += ')';
-        }
+        if (f.type == FieldType::Text && (f.size < 1 || f.size > 255)) fail(invalid_argument, "Invalid argument.");
     }
-    sql += ")";
+    const std::string sql = create_table_statement(def);
     Atomic atomic(h);
     ensure_meta(h);
     exec(h, sql);

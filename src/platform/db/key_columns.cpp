@@ -40,9 +40,11 @@ ColumnOrder column_order(sqlite3* db, const std::string& table, const std::strin
     return ColumnOrder::Other;
 }
 
+std::string key_column_definition(std::string_view field) { return quote(key_column_name(field)) + " BLOB"; }
+
 void add_key_column(sqlite3* db, const std::string& table, const std::string& field) {
     const std::string t = quote(table), f = quote(field), k = quote(key_column_name(field));
-    exec(db, "ALTER TABLE " + t + " ADD COLUMN " + k + " BLOB");
+    exec(db, "ALTER TABLE " + t + " ADD COLUMN " + key_column_definition(field));
     // The keys of the rows there are, read first and written after.
     std::vector<std::pair<std::int64_t, std::string>> rows;
     {

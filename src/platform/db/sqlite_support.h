@@ -459,6 +459,9 @@ std::shared_ptr<TableInfo> read_table_fields(sqlite3* db, const std::string& tab
 // Sort-key columns (key_columns.cpp).
 // The comparison a text column was declared with.
 ColumnOrder column_order(sqlite3* db, const std::string& table, const std::string& column);
+// The definition of the sort-key column of a text field, as a table is given it: its quoted
+// name and its type, BLOB.
+std::string key_column_definition(std::string_view field);
 // Adds the sort-key column of a text field to a table, with the keys of its rows, the
 // trigger that marks a key stale when another program changes the text, and the
 // partial index that finds rows without a current key. Inside the caller's unit.

@@ -124,17 +124,22 @@ FilledList fill_option_list(OptionList list, const OptionTables& tables, const s
 void choose_option(OptionList list, const std::string& text, ProgramOptions& program_options,
                    ChartOptions& chart_options, CurrentOptionSet& current, const OptionChoiceSteps& steps) {
     const OptionListInfo& info = option_list_info(list);
+    std::string* in_force = nullptr;  // the choice of the current option set the list makes
     switch (list) {
-    case OptionList::selected_house_system: current.house_system = text; break;
-    case OptionList::selected_zodiac: current.current_zodiac = text; break;
-    case OptionList::selected_aspect_charts: current.current_aspect_set = text; break;
+    case OptionList::selected_house_system: in_force = &current.house_system; break;
+    case OptionList::selected_zodiac: in_force = &current.current_zodiac; break;
+    case OptionList::selected_aspect_charts: in_force = &current.current_aspect_set; break;
     default: break;
     }
+    if (in_force) *in_force = text;
 
     if (info.record == OptionRecord::program_options)
         program_options.store(info.field, db::Value(text));
     else
         chart_options.store(info.field, db::Value(text));
+    // What the record holds is in force: the choice, or a value another program stored since
+    // the same choice was refused (which stands over it, and is not written over).
+    if (in_force) *in_force = chart_options.field(info.field).text_or_empty();
 
     switch (list) {
     case OptionList::selected_house_system:

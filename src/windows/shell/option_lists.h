@@ -84,8 +84,9 @@ struct OptionChoiceSteps {
 };
 
 // Writes a list's choice into its record field; before it the house system, zodiac
-// and aspect set of charts also become the current option set's, and after it the
-// chart lists refresh the main window and the ephemeris lists reload the ephemeris
+// and aspect set of charts also become the current option set's (after it, what the record
+// holds: another program's value stored since the same choice was refused stands), and after
+// it the chart lists refresh the main window and the ephemeris lists reload the ephemeris
 // options.
 void choose_option(OptionList list, const std::string& text, ProgramOptions& program_options,
                    ChartOptions& chart_options, CurrentOptionSet& current, const OptionChoiceSteps& steps);

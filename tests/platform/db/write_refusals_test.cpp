@@ -377,6 +377,93 @@ TEST_F(Refusals, ASavePastAFileSizeLimitLeavesTheFileAsItWasWithNoJournalAndRead
     EXPECT_EQ(rows_of(file()), (std::vector<std::string>{"Adams 1", "Brown 1", "Clark 1"}));
 }
 
+// A save under a file-size limit whose page past the limit lies where the journal's pages are
+// easiest misread: second in its journal, after a page within the limit; on a page the limit
+// cuts half-way (a limit that is not a whole number of pages); on the file's last page as the
+// save began. Each is refused before the file is written and told as the limit, the file is
+// left byte for byte with no journal beside it, and it reads on. (Let through, the save was cut
+// at the limit part-way through the file, the rollback that must write the same page back was
+// cut too, and the journal stayed hot beside the changed file.) The file's records are texts of
+// 4,000 letters, each alone on a page of its own, so the pages a save writes are known.
+TEST_F(Refusals, ASavePastAFileSizeLimitIsRefusedWhereverItsPageLiesInTheJournalAndTheFile) {
+    constexpr std::size_t kText = 4000;
+    constexpr int kRecords = 24;
+    std::filesystem::remove(file());
+    {
+        auto made = Database::create(file());
+        made->create_table({"Pages", {{"Text", FieldType::Memo}}, {}});
+        auto pages = made->open_table("Pages");
+        Transaction tx(*made);
+        for (int i = 0; i < kRecords; ++i) {
+            pages->add_new();
+            pages->set("Text", std::string(kText, static_cast<char>('a' + i)));
+            pages->update();
+        }
+        tx.commit();
+        pages.reset();
+        made->close();
+    }
+    const std::string before = bytes_of(file());
+    const std::uint64_t page_size = static_cast<unsigned char>(before[16]) << 8 | static_cast<unsigned char>(before[17]);
+    const std::uint64_t file_pages = before.size() / page_size;
+    // The page (from 1) the record of `letter` lies on.
+    const auto page_of = [&](char letter) -> std::uint64_t {
+        const std::size_t at = before.find(std::string(kText, letter));
+        return at == std::string::npos ? 0 : at / page_size + 1;
+    };
+    char last = 0;
+    for (int i = 0; i < kRecords; ++i)
+        if (page_of(static_cast<char>('a' + i)) == file_pages) last = static_cast<char>('a' + i);
+    ASSERT_NE(last, 0) << "no record lies on the file's last page";
+    const char first = 'a', middle = 'a' + kRecords / 2;
+    ASSERT_LT(page_of(first), page_of(middle));
+    ASSERT_LT(page_of(middle), file_pages);
+
+    struct Case {
+        const char* name;
+        std::vector<char> saved;  // the records the save changes, in its order
+        std::uint64_t limit;
+    };
+    const Case cases[] = {
+        {"the page past the limit second in the journal", {first, middle}, (page_of(middle) - 1) * page_size},
+        {"the limit half-way through the page saved", {middle}, (page_of(middle) - 1) * page_size + page_size / 2},
+        {"the file's last page past the limit", {last}, (file_pages - 1) * page_size},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file() + "-journal");
+        std::ofstream(file(), std::ios::binary | std::ios::trunc) << before;
+        const std::string told = test::with_file_size_limit(c.limit, [&] {
+            std::string out;
+            auto database = Database::open(file());
+            auto pages = database->open_table("Pages");
+            try {
+                Transaction tx(*database);
+                for (const char letter : c.saved) {
+                    pages->move_first();
+                    while (pages->get("Text").text_view().front() != letter) pages->move_next();
+                    pages->edit();
+                    pages->set("Text", std::string(kText, static_cast<char>(letter - 'a' + 'A')));
+                    pages->update();
+                }
+                tx.commit();
+                out += "saved\n";
+            } catch (const RuntimeError& e) {
+                out += "refused as the limit: " +
+                       std::to_string(e.description().starts_with("VELMORAK may write no file larger than")) + "\n";
+            }
+            out += "journal: " + std::to_string(std::filesystem::exists(file() + "-journal")) + "\n";
+            out += "file as it was: " + std::to_string(bytes_of(file()) == before) + "\n";
+            pages->move_first();
+            out += "first record: " + pages->get("Text").as_text().substr(0, 3) + "\n";
+            pages.reset();
+            database->close();
+            return out;
+        });
+        EXPECT_EQ(told, "refused as the limit: 1\njournal: 0\nfile as it was: 1\nfirst record: aaa\n");
+    }
+}
+
 // A file-size limit is named in the words every message gives a size in: the number of bytes,
 // its thousands marked, and from 1,024 on again in KB, MB, GB or TB, the largest unit it
 // reaches once rounded to a tenth (never "1024.0 KB").

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <initializer_list>
+#include <set>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -21,6 +24,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QTest>
+
+#include <sqlite3.h>
 
 namespace velmorak {
 namespace {
@@ -155,6 +160,95 @@ TEST(OptionListsWithoutRoom, EveryListMovedByKeysOnAFullDiskIsToldOnceAndStands)
     const test::TemporaryFolderOnASmallDisk disk("velmorak_full_lists_disk_");
     if (!disk.refused.empty()) GTEST_SKIP() << disk.refused;
     choices_stand_while_option_mdb_takes_no_write(0, true, "The disk is full");
+}
+
+// The program started in its data folder: whether the main window shows.
+bool started(test::ShellInDataFolder& s) {
+    s.shell.start();
+    settle();
+    return s.shell.main_window().isVisible();
+}
+
+// The house system list given the focus and moved by `keys` under a file-size limit of 12 KB
+// (`ulimit -f 12`: every table of option.mdb lies past it), the program started in a data
+// folder of its own: what the list shows after each key.
+std::vector<std::string> move_house_systems_under_a_limit(test::ShellInDataFolder& s, std::initializer_list<Qt::Key> keys) {
+    std::vector<std::string> shown;
+    test::in_process_with_file_size_limit(12 << 10, [&] {
+        MainWindow& main = s.shell.main_window();
+        main.activateWindow();
+        QComboBox* house = main.option_list(OptionList::selected_house_system);
+        house->setFocus(Qt::MouseFocusReason);
+        settle();
+        for (const Qt::Key key : keys) {
+            press(key);
+            shown.push_back(house->currentText().toStdString());
+        }
+    });
+    return shown;
+}
+
+// Ten moves of the house system list down by the keys, all but one refused: one of them onto
+// the house system option.mdb holds, which the file needs no write for. The refusal is told
+// once, not again at the refused move after it, and option.mdb is left as it was. (The move
+// onto the file's own value wrote nothing, yet was taken for a write the file took again.)
+TEST(OptionListsWithoutRoom, TenRefusedMovesOfTheHouseSystemAreToldOnce) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    test::ShellInDataFolder s("velmorak_lists_told_once_");
+    const fs::path option_file = s.folder.path() / "option.mdb";
+    ASSERT_TRUE(started(s));
+    const std::string held = stored(option_file, option_list_info(OptionList::selected_house_system));
+    const std::string option_bytes = bytes_of(option_file);
+    s.messages.clear();
+    const std::vector<std::string> shown = move_house_systems_under_a_limit(
+        s, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,
+            Qt::Key_Down, Qt::Key_Down});
+    ASSERT_EQ(std::set<std::string>(shown.begin(), shown.end()).size(), shown.size()) << ::testing::PrintToString(shown);
+    ASSERT_NE(std::find(shown.begin(), shown.end() - 1, held), shown.end() - 1)
+        << "no move came onto " << held << " before the last";
+    EXPECT_EQ(s.messages.shown().size(), 1u) << all_told(s.messages);
+    EXPECT_TRUE(bytes_of(option_file) == option_bytes) << "option.mdb changed";
+    EXPECT_EQ(s.program.chart_options.field("house_system").text_or_empty(), shown.back());
+    for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+}
+
+// A house system chosen by the keys while option.mdb takes no write, then another program
+// stores its own house system in option.mdb (a plain SQLite connection): once option.mdb
+// takes writes again, the house system list left for the zodiac list (its text stored again as
+// it loses the focus) and the zodiac list moved store the zodiac, and the other program's house
+// system stays in the file, is read, and is shown. (The house system refused was written over it.)
+TEST(OptionListsWithoutRoom, AHouseSystemAnotherProgramStoredAfterARefusedChoiceIsNotWrittenOver) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    test::ShellInDataFolder s("velmorak_lists_other_writer_");
+    const fs::path option_file = s.folder.path() / "option.mdb";
+    ASSERT_TRUE(started(s));
+    MainWindow& main = s.shell.main_window();
+    s.messages.clear();
+    const std::vector<std::string> shown = move_house_systems_under_a_limit(s, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down});
+    ASSERT_EQ(s.messages.shown().size(), 1u) << all_told(s.messages);
+    const std::string others = shown.back() == "Koch" ? "Equal" : "Koch";
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(option_file.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const std::string update = "UPDATE options SET house_system = '" + others + "'";
+    EXPECT_EQ(sqlite3_exec(other, update.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+    sqlite3_close(other);
+
+    const std::string zodiac_before = main.option_list(OptionList::selected_zodiac)->currentText().toStdString();
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(main.option_list(OptionList::selected_zodiac)->hasFocus());
+    press(Qt::Key_Down);
+    const std::string zodiac = main.option_list(OptionList::selected_zodiac)->currentText().toStdString();
+    ASSERT_NE(zodiac, zodiac_before) << "the keys chose no zodiac";
+
+    EXPECT_EQ(stored(option_file, option_list_info(OptionList::selected_house_system)), others);
+    EXPECT_EQ(stored(option_file, option_list_info(OptionList::selected_zodiac)), zodiac);
+    EXPECT_EQ(s.program.chart_options.field("house_system").text_or_empty(), others);
+    EXPECT_EQ(s.program.current_option_set.house_system, others);
+    EXPECT_EQ(main.option_list(OptionList::selected_house_system)->currentText().toStdString(), others);
+    EXPECT_EQ(s.messages.shown().size(), 1u) << all_told(s.messages);
+    for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
 }
 
 }  // namespace lists_no_room
