@@ -1,5 +1,6 @@
 #include "listings/listing_events.h"
 
+#include "data/entry_window_check.h"
 #include "data/event_record.h"
 #include "data/event_store.h"
 #include "platform/db/recordset.h"
@@ -54,8 +55,10 @@ ListingEvents::ListingEvents(const EventOptions& options) {
 
 ListingEvents::~ListingEvents() = default;
 
-void ListingEvents::for_each_event(const std::function<void(const ChartSlotColumns&)>& visit) {
+void ListingEvents::for_each_event(const std::function<void(const ChartSlotColumns&)>& visit,
+                                   const std::function<void()>& passed_over) {
     const auto& names = slot_field_names();
+    left_out_ = 0;
     ChartSlotColumns slot;
     slot[static_cast<std::size_t>(event_column::options)] = std::string(kNotUsed);
     for (Table& table : tables_) {
@@ -68,6 +71,11 @@ void ListingEvents::for_each_event(const std::function<void(const ChartSlotColum
                 } else {
                     column = value.as_text();
                 }
+            }
+            if (!stored_event_faults(slot).empty()) {
+                ++left_out_;
+                if (passed_over) passed_over();
+                return;
             }
             visit(slot);
         });

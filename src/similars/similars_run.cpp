@@ -14,8 +14,9 @@ namespace velmorak {
 
 std::int64_t TableComparedEvents::count() { return events_.event_count(); }
 
-void TableComparedEvents::for_each(const std::function<void(const ChartSlotColumns&)>& visit) {
-    events_.for_each_event(visit);
+void TableComparedEvents::for_each(const std::function<void(const ChartSlotColumns&)>& visit,
+                                   const std::function<void()>& passed_over) {
+    events_.for_each_event(visit, passed_over);
 }
 
 namespace {
@@ -366,6 +367,12 @@ SimilarsRunResult run_similars(SimilarsRunContext& context, const SimilarsChoice
                 result.end = SimilarsRunEnd::cancelled;
                 throw RunStops{};
             }
+        },
+        [&, from = resume] {
+            // It lies between event `counter` and the next: counted by the run that walks
+            // past it first, so once over the screen pages (a page that went on with an
+            // event begun on the page before walked past what lies before that event).
+            if (from.lines > 0 ? counter >= from.event : counter + 1 >= from.event) ++result.faulty_events;
         });
     } catch (const RunStops&) {
         host.show_progress(false);
