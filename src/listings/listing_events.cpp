@@ -56,13 +56,14 @@ ListingEvents::ListingEvents(const EventOptions& options) {
 ListingEvents::~ListingEvents() = default;
 
 void ListingEvents::for_each_event(const std::function<void(const ChartSlotColumns&)>& visit,
-                                   const std::function<void()>& passed_over) {
+                                   const std::function<void()>& passed_over, const std::function<bool()>& skip) {
     const auto& names = slot_field_names();
     left_out_ = 0;
     ChartSlotColumns slot;
     slot[static_cast<std::size_t>(event_column::options)] = std::string(kNotUsed);
     for (Table& table : tables_) {
         table.recordset->read_all(kNameEventIndex, names, [&](std::span<const db::Value> values) {
+            if (skip && skip()) return;
             for (std::size_t k = 0; k < values.size(); ++k) {
                 std::string& column = slot[k + 1];
                 const db::Value& value = values[k];

@@ -41,10 +41,11 @@ public:
     // field without a value as the slot's stand-in text, column 54 "NOTUSED". An event
     // that holds what an event may not (stored_event_faults: whatever another program
     // left in its fields) is not handed on: it is counted in left_out() and handed to
-    // passed_over, where given, instead. An exception thrown by visit ends the walk and
-    // passes through.
+    // passed_over, where given, instead. Where skip is given, an event for which it
+    // answers true is passed over unread and unchecked. An exception thrown by visit ends
+    // the walk and passes through.
     void for_each_event(const std::function<void(const ChartSlotColumns&)>& visit,
-                        const std::function<void()>& passed_over = {});
+                        const std::function<void()>& passed_over = {}, const std::function<bool()>& skip = {});
     // The events the last walk passed over, as they hold what an event may not.
     std::int64_t left_out() const { return left_out_; }
 

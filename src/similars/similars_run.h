@@ -39,9 +39,10 @@ class ComparedEvents {
 public:
     virtual ~ComparedEvents() = default;
     virtual std::int64_t count() = 0;
-    // Hands every event to visit, in order. A stored event that holds what an event may
-    // not is handed to passed_over instead.
-    virtual void for_each(const std::function<void(const ChartSlotColumns&)>& visit,
+    // Goes over every event in order: an event for which skip() is true is passed over
+    // unread (one an earlier screen page showed); a stored event that holds what an event
+    // may not is handed to passed_over; every other one to visit.
+    virtual void for_each(const std::function<bool()>& skip, const std::function<void(const ChartSlotColumns&)>& visit,
                           const std::function<void()>& passed_over) = 0;
 };
 
@@ -51,9 +52,10 @@ public:
     explicit SlotComparedEvents(std::vector<ChartSlotColumns> slots) : slots_(std::move(slots)) {}
     std::int64_t count() override { return static_cast<std::int64_t>(slots_.size()); }
     // The main window's events were held to the rules as they were loaded.
-    void for_each(const std::function<void(const ChartSlotColumns&)>& visit,
+    void for_each(const std::function<bool()>& skip, const std::function<void(const ChartSlotColumns&)>& visit,
                   const std::function<void()>& /*passed_over*/) override {
-        for (const ChartSlotColumns& slot : slots_) visit(slot);
+        for (const ChartSlotColumns& slot : slots_)
+            if (!skip()) visit(slot);
     }
 
 private:
@@ -65,7 +67,7 @@ class TableComparedEvents : public ComparedEvents {
 public:
     explicit TableComparedEvents(ListingEvents& events) : events_(events) {}
     std::int64_t count() override;
-    void for_each(const std::function<void(const ChartSlotColumns&)>& visit,
+    void for_each(const std::function<bool()>& skip, const std::function<void(const ChartSlotColumns&)>& visit,
                   const std::function<void()>& passed_over) override;
 
 private:
@@ -98,7 +100,7 @@ struct SimilarsRunResult {
     // Compared charts that could not be calculated (a date outside the tables).
     std::int64_t left_out = 0;
     // Stored events left out as they hold what an event may not (of those after the
-    // events earlier screen pages showed).
+    // events earlier screen pages went over).
     std::int64_t faulty_events = 0;
     // Printed pages begun.
     std::int32_t pages = 0;

@@ -271,7 +271,7 @@ TEST_F(OddStoredEvents, AreToldOnceAndNeitherLoadedNorChartedOnEveryPathAndTheFi
             EXPECT_EQ(model.faulty(), shown_fault);
             EXPECT_EQ(w.messages.shown().size(), shown_fault ? 1u : 0u);
             EXPECT_EQ(w.slots.at(4, 1), shown_fault ? "Kept" : surname);
-            if (shown_fault) {
+            if (shown_fault && !w.messages.empty()) {
                 EXPECT_NE(w.messages.last().text.find("The event was not copied to event 1."), std::string::npos);
                 EXPECT_NE(w.messages.last().text.find(" - "), std::string::npos) << "a line of the entry window's";
             }
