@@ -55,6 +55,21 @@ std::optional<std::string> unreadable_zodiac_field(const ZodiacRecord& r) {
     return std::nullopt;
 }
 
+std::optional<std::string> unreadable_zodiac_refusal(const ZodiacRecord& record) {
+    const std::optional<std::string> field = unreadable_zodiac_field(record);
+    if (!field) return std::nullopt;
+    return "its " + *field + " is no number the program can read. Put it right in the zodiac editor.";
+}
+
+void refuse_zodiac(std::string& current_zodiac, const std::string& why, ZodiacState& state, Messages& messages) {
+    const std::string kept = state.zodiac_in_force.empty() ? "Tropical" : state.zodiac_in_force;
+    messages.show("VELMORAK", "Zodiac: " + current_zodiac + " cannot be used - " + why + " The zodiac " + kept +
+                                  " stays in use.",
+                  MessageIcon::None, MessageButtons::Ok);
+    current_zodiac = kept;
+    if (state.zodiac_in_force.empty()) set_zodiac(current_zodiac, true, nullptr, state);
+}
+
 void set_zodiac(std::string_view current_zodiac, bool sign_mode, const ZodiacRecord* record,
                 ZodiacState& state) {
     state.sign_mode = sign_mode;
@@ -97,14 +112,8 @@ ZodiacSelection select_zodiac(std::string& current_zodiac, const ZodiacLookup& l
         }
         return ZodiacSelection::missing;
     }
-    // Refused: told, and the zodiac in force before stays (the tropical one at the start).
     const auto refuse = [&](const std::string& why) {
-        const std::string kept = state.zodiac_in_force.empty() ? "Tropical" : state.zodiac_in_force;
-        messages.show("VELMORAK", "Zodiac: " + current_zodiac + " cannot be used - " + why + " The zodiac " + kept +
-                                      " stays in use.",
-                      MessageIcon::None, MessageButtons::Ok);
-        current_zodiac = kept;
-        if (state.zodiac_in_force.empty()) set_zodiac(current_zodiac, true, nullptr, state);
+        refuse_zodiac(current_zodiac, why, state, messages);
         return ZodiacSelection::refused;
     };
     if (record->defined == "Star" &&
@@ -113,8 +122,7 @@ ZodiacSelection select_zodiac(std::string& current_zodiac, const ZodiacLookup& l
                       "\" is unknown. The reference star must be Alcyone, Aldebaran, Pollux, Regulus, Spica or "
                       "Antares.");
     }
-    if (const std::optional<std::string> field = unreadable_zodiac_field(*record))
-        return refuse("its " + *field + " is no number the program can read. Put it right in the zodiac editor.");
+    if (const std::optional<std::string> why = unreadable_zodiac_refusal(*record)) return refuse(*why);
     if (editor != nullptr) load_zodiac_record(*record, *editor);
     set_zodiac(current_zodiac, record->constellation == "Equal", &*record, state);
     return ZodiacSelection::set;

@@ -58,6 +58,13 @@ enum class ZodiacSelection {
 // None when the zodiac can be set up. (The zodiac editor refuses such numbers; another
 // program may have stored them.)
 std::optional<std::string> unreadable_zodiac_field(const ZodiacRecord& record);
+// The reason such a zodiac is refused, as the refusal tells it; none for one set-up reads.
+std::optional<std::string> unreadable_zodiac_refusal(const ZodiacRecord& record);
+
+// Refuses the zodiac current_zodiac names, telling why ("Zodiac: NAME cannot be used - " why):
+// current_zodiac goes back to the zodiac in force, which stays set up (the tropical one,
+// set up, where none is).
+void refuse_zodiac(std::string& current_zodiac, const std::string& why, ZodiacState& state, Messages& messages);
 
 // The zodiac selection sequence every output runs before it computes: the zodiac named
 // by current_zodiac is looked up, copied into the zodiac editor (when one is given),

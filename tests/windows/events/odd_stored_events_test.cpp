@@ -3,12 +3,13 @@
 // no text, a text longer than the field), never ends the program: on every path that
 // reads it below the windows it is told once in the entry window's words where one event
 // is asked for, passed over and counted where a run reads many, loaded into no chart slot
-// and charted by no run; reading it writes nothing to its file; ORGANISE EVENTS carries
-// it as it is. And through the running program: the event search's Copy to Event Number,
+// and charted by no run; reading it writes nothing to its file; ORGANISE EVENTS and the
+// analysis database carry it as it is. And through the running program: the event search's Copy to Event Number,
 // and the entry window's, pressed by keys.
 
 #include "running_events.h"
 
+#include "data/analysis_database.h"
 #include "data/entry_window_check.h"
 #include "data/event_transfer.h"
 #include "data/events_fixture.h"
@@ -205,6 +206,7 @@ struct OddStoredEvents : ::testing::Test {
         w.store.open_events_database();
         w.store.open_events_table();
         w.options.listing_tables[0] = {folder.str(), "Mine.zod.mdb", "Events"};
+        clear_analysis_database(folder.str());
     }
     void TearDown() override { sqlite3_close(other); }
     std::string file() const { return folder.folder() + "Mine.zod.mdb"; }
@@ -296,6 +298,15 @@ TEST_F(OddStoredEvents, AreToldOnceAndNeitherLoadedNorChartedOnEveryPathAndTheFi
             // Nothing was written to the file: the event is as the other program left it.
             EXPECT_TRUE(file_bytes(file()) == before);
             EXPECT_EQ(event_values(), stored);
+
+            // The analysis database takes the event's first 28 fields as they are, or names
+            // it where its tables refuse it (a text longer than its column, no surname).
+            {
+                AnalysisAddRun add(folder.str(), *w.location.events_recordset);
+                EXPECT_FALSE(add.add_events(10));
+                EXPECT_EQ(add.events_added() + static_cast<long>(add.refused().size()), 1);
+                add.cancel();
+            }
 
             // ORGANISE EVENTS copies and moves it as it is (a Null as the text that stands
             // for it), whatever it holds; one longer than its field is refused by the table
