@@ -44,8 +44,10 @@ AspectRecord read_aspect_record(const db::Recordset& aspects) {
     r.angle_degs = boxes.angle_degs;
     r.angle_mins = boxes.angle_mins;
     r.digraph = boxes.asp_digraph;
-    const db::Value tick = aspects.get("aspectogram");
-    r.aspectogram = tick.is_null() ? 0 : option_number(tick);
+    // The check box: ticked for a truth or a number other than 0, clear for anything else
+    // another program may have stored (no value, a text, a number beyond 16 bits).
+    const std::optional<double> tick = option_value_or_none(aspects.get("aspectogram"), OptionReading::truth);
+    r.aspectogram = tick.value_or(0.0) != 0.0 ? 1 : 0;
     r.sun_degs = boxes.sun_degs;
     r.sun_mins = boxes.sun_mins;
     r.moon_degs = boxes.moon_degs;
