@@ -354,7 +354,8 @@ TEST(AspectEditor, ListItemGivesTheAngleKey) {
         int degrees, minutes;
     };
     const Case cases[] = {{"51:26", 51, 26}, {"102:51", 102, 51}, {"0:0", 0, 0},
-                          {" 90: 5", 90, 5}, {"120", 120, 0},     {"60:30.5", 60, 30}};
+                          {" 90: 5", 90, 5}, {"120", 120, 0},     {"60:30.5", 60, 30},
+                          {" 99999: 0", 99999, 0}, {"0: -40000", 0, -40000}};
     for (const Case& c : cases) {
         const auto [degrees, minutes] = aspect_list_item_angle(c.item);
         EXPECT_EQ(degrees, c.degrees) << c.item;

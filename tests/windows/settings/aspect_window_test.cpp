@@ -96,7 +96,7 @@ TEST_F(AspectWindow, OpeningListsTheSetsAndAChoiceItsAspectsInAngleOrder) {
 
 // An aspect another program stored with a tick of the aspectogram no check box holds (a
 // number beyond 16 bits, a word, no value) opens all the same: a number other than 0 shows
-// ticked, anything else clear.
+// ticked, anything else clear; so does one whose angle lies beyond 16 bits.
 TEST_F(AspectWindow, AnAspectWhoseTickNoCheckBoxHoldsOpensTickedOrClear) {
     const std::pair<const char*, int> cases[] = {{"99999", 1}, {"'many'", 0}, {"NULL", 0}, {"-1", 1}, {"0", 0}};
     for (const auto& [stored, ticked] : cases) {
@@ -113,6 +113,19 @@ TEST_F(AspectWindow, AnAspectWhoseTickNoCheckBoxHoldsOpensTickedOrClear) {
         EXPECT_TRUE(model->aspect_frame);
         EXPECT_EQ(model->boxes.aspectogram, ticked);
     }
+    // An angle stored beyond 16 bits is listed, and its line shows it to be put right.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(program().program_options.option_database->path().c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 5000);
+    EXPECT_EQ(sqlite3_exec(other, "UPDATE aspects SET angle_degs = 99999 WHERE Name = 'Standard' AND angle_degs = 90",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    model->choose_set("Standard");
+    ASSERT_EQ(model->list_of_aspects.back(), " 99999: 0");
+    model->choose_aspect(" 99999: 0");
+    EXPECT_TRUE(model->aspect_frame);
+    EXPECT_EQ(model->boxes.angle_degs, "99999");
 }
 
 TEST_F(AspectWindow, ASetOfTrinesOnlyIsCreatedByItsFirstSavedAspect) {
