@@ -3,6 +3,7 @@
 #include "common/plain_text.h"
 #include "core/constant_tables.h"
 #include "core/legacy_numeric.h"
+#include "platform/runtime_error.h"
 
 namespace velmorak {
 namespace {
@@ -61,8 +62,13 @@ std::string describe_event_record(const EventRecordSummary& r) {
     line += " - " + r.F_Event;
     if (r.F_Version != " ") line += "(" + r.F_Version + ")";
     // A month the entry window would not have let through is shown as stored, so the
-    // event can still be found in the list and put right.
-    const double month = round_half_even(val(r.F_month));
+    // event can still be found in the list and put right: one outside 1..12, and one
+    // whose number no Double holds ("1e999").
+    double month = 0.0;
+    try {
+        month = round_half_even(val(r.F_month));
+    } catch (const RuntimeError&) {
+    }
     const std::string month_text =
         month >= 1.0 && month <= 12.0
             ? std::string(month_abbreviations[static_cast<std::size_t>(month)])

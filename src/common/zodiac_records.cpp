@@ -71,12 +71,12 @@ void show_aspect_record(const AspectRecord& r, AspectEditor& e) {
     e.set(&AspectEditor::stars_mins, r.stars_mins);
 }
 
-std::pair<std::int16_t, std::int16_t> aspect_list_item_angle(std::string_view item) {
+std::pair<double, double> aspect_list_item_angle(std::string_view item) {
     const auto colon = item.find(':');
     const std::string_view degrees = item.substr(0, colon);
     const std::string_view minutes =
         colon == std::string_view::npos ? std::string_view() : item.substr(colon + 1);
-    return {to_int16(val(degrees)), to_int16(val(minutes))};
+    return {round_half_even(val(degrees)), round_half_even(val(minutes))};
 }
 
 }  // namespace velmorak

@@ -72,7 +72,8 @@ void show_aspect_record(const AspectRecord& record, AspectEditor& editor);
 
 // The key of an item of the aspect editor's list ("51:26"): the leading number of the
 // text before the first colon as degrees and of the text after it as minutes, each
-// rounded to a 16-bit integer.
-std::pair<std::int16_t, std::int16_t> aspect_list_item_angle(std::string_view item);
+// rounded to a whole number. A line lists what is stored, so the number is not narrowed:
+// an angle another program stored beyond 16 bits is found and shown to be put right.
+std::pair<double, double> aspect_list_item_angle(std::string_view item);
 
 }  // namespace velmorak

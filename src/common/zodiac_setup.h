@@ -48,8 +48,23 @@ using ZodiacLookup = std::function<std::optional<ZodiacRecord>(std::string_view 
 enum class ZodiacSelection {
     set,      // the zodiac is set up
     missing,  // the table holds no zodiac of that name; nothing changed
-    refused,  // its reference star is unknown; the zodiac in force before is kept
+    refused,  // its reference star is unknown, or it holds a number set-up cannot read;
+              // the zodiac in force before is kept
 };
+
+// The first field of a stored zodiac that set_zodiac cannot read, as its name and text
+// ("YEAR \"99999\""): a number no Double holds where set-up reads one (the position, an
+// unequal zodiac's sign starts), or an epoch zodiac's day, month or year beyond 16 bits.
+// None when the zodiac can be set up. (The zodiac editor refuses such numbers; another
+// program may have stored them.)
+std::optional<std::string> unreadable_zodiac_field(const ZodiacRecord& record);
+// The reason such a zodiac is refused, as the refusal tells it; none for one set-up reads.
+std::optional<std::string> unreadable_zodiac_refusal(const ZodiacRecord& record);
+
+// Refuses the zodiac current_zodiac names, telling why ("Zodiac: NAME cannot be used - " why):
+// current_zodiac goes back to the zodiac in force, which stays set up (the tropical one,
+// set up, where none is).
+void refuse_zodiac(std::string& current_zodiac, const std::string& why, ZodiacState& state, Messages& messages);
 
 // The zodiac selection sequence every output runs before it computes: the zodiac named
 // by current_zodiac is looked up, copied into the zodiac editor (when one is given),
@@ -59,6 +74,7 @@ enum class ZodiacSelection {
 //  - A star zodiac whose reference star is not one of the six the program knows would
 //    stop the next chart; it is refused with a message, current_zodiac goes back to
 //    the zodiac in force before (Tropical when there was none) and that stays set up.
+//    So is a zodiac holding a number set-up cannot read (unreadable_zodiac_field).
 ZodiacSelection select_zodiac(std::string& current_zodiac, const ZodiacLookup& lookup,
                               ZodiacEditor* editor, ZodiacState& state, Messages& messages,
                               bool report_missing = true);

@@ -45,6 +45,18 @@ std::int32_t to_int32(double x) { return to_integer<std::int32_t>(x); }
 float to_single(double x) noexcept { return static_cast<float>(x); }
 
 double val(std::string_view text) {
+    // The common text, a whole number with at most a sign before it and nothing else
+    // ("15", "-35"), read at once as the general reading below reads it: up to 15 digits
+    // are exact in a Double.
+    if (!text.empty() && text.size() <= 16) {
+        const bool sign = text[0] == '-' || text[0] == '+';
+        std::size_t k = sign ? 1 : 0;
+        if (k < text.size()) {
+            std::int64_t whole = 0;
+            for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k) whole = whole * 10 + (text[k] - '0');
+            if (k == text.size()) return text[0] == '-' ? -static_cast<double>(whole) : static_cast<double>(whole);
+        }
+    }
     // Blanks, tabs and line feeds are ignored wherever they stand.
     std::string s;
     s.reserve(text.size());

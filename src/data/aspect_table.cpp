@@ -8,6 +8,8 @@
 #include "data/record_writes.h"
 #include "platform/db/text_order.h"
 
+#include <cmath>
+
 namespace velmorak {
 
 namespace {
@@ -44,8 +46,10 @@ AspectRecord read_aspect_record(const db::Recordset& aspects) {
     r.angle_degs = boxes.angle_degs;
     r.angle_mins = boxes.angle_mins;
     r.digraph = boxes.asp_digraph;
-    const db::Value tick = aspects.get("aspectogram");
-    r.aspectogram = tick.is_null() ? 0 : option_number(tick);
+    // The check box: ticked for a truth or a number other than 0, clear for anything else
+    // another program may have stored (no value, a text, a number beyond 16 bits).
+    const std::optional<double> tick = option_value_or_none(aspects.get("aspectogram"), OptionReading::truth);
+    r.aspectogram = tick.value_or(0.0) != 0.0 ? 1 : 0;
     r.sun_degs = boxes.sun_degs;
     r.sun_mins = boxes.sun_mins;
     r.moon_degs = boxes.moon_degs;
@@ -95,12 +99,25 @@ std::vector<std::string> aspect_angle_lines(db::Recordset& aspects, const std::s
     return lines;
 }
 
-std::optional<db::Bookmark> find_aspect(db::Recordset& aspects, const std::string& name, std::int16_t degs,
-                                        std::int16_t mins) {
-    aspects.set_index(kIndex);
-    aspects.seek(db::SeekOp::Equal, {db::Value(name), db::Value(static_cast<int>(degs)), db::Value(static_cast<int>(mins))});
-    if (aspects.no_match()) return std::nullopt;
-    return aspects.bookmark();
+std::optional<db::Bookmark> find_aspect(db::Recordset& aspects, const std::string& name, double degs, double mins) {
+    constexpr double kBeyondField = 32768.0;  // the angle fields hold 16-bit numbers
+    if (std::fabs(degs) < kBeyondField && std::fabs(mins) < kBeyondField) {
+        aspects.set_index(kIndex);
+        aspects.seek(db::SeekOp::Equal, {db::Value(name), db::Value(degs), db::Value(mins)});
+        if (aspects.no_match()) return std::nullopt;
+        return aspects.bookmark();
+    }
+    // An angle another program stored beyond the field, which no key can seek: the set's
+    // aspects are gone over.
+    std::optional<db::Bookmark> found;
+    for_each_record_named_alike(aspects, name, [&](const std::string& stored) {
+        if (found || stored != name) return;
+        if (option_value_or_none(aspects.get("angle_degs"), OptionReading::number) == degs &&
+            option_value_or_none(aspects.get("angle_mins"), OptionReading::number) == mins)
+            found = aspects.bookmark();
+    });
+    if (found) aspects.go_to(*found);  // the record set on the aspect, as a seek leaves it
+    return found;
 }
 
 AspectSetRename rename_aspect_set(db::Database& database, db::Recordset& aspects, ChartOptions& chart_options,

@@ -39,9 +39,9 @@ std::string aspect_list_line(double angle_degs, double angle_mins);
 // record set on index aspect_set.
 std::vector<std::string> aspect_angle_lines(db::Recordset& aspects, const std::string& name);
 
-// The aspect of that set at that angle, if stored.
-std::optional<db::Bookmark> find_aspect(db::Recordset& aspects, const std::string& name, std::int16_t degs,
-                                        std::int16_t mins);
+// The aspect of that set at that angle, if stored; the record set is left on it.
+std::optional<db::Bookmark> find_aspect(db::Recordset& aspects, const std::string& name, double degs,
+                                        double mins);
 
 // The option fields that name an aspect set: those of the chart options record, then
 // the listings' field of the preferences record.

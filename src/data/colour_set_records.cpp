@@ -5,15 +5,22 @@
 
 namespace velmorak {
 
-ColourSetRecord read_colour_set_record(const db::Recordset& colours) {
+ColourSetRecord read_colour_set_record(const db::Recordset& colours, OptionFaults* faults) {
+    // A field's number as its colour or flag takes it.
+    const auto read = [&](std::string_view field, auto narrow) {
+        const db::Value value = colours.get(field);
+        const auto convert = [&] { return narrow(option_number(value)); };
+        return faults ? read_or_empty(*faults, "colour", field, value, decltype(convert()){0}, convert) : convert();
+    };
+    const auto to_colour = [](double x) { return to_int32(x); };
+    const auto to_flag = [](double x) { return to_int16(x); };
     ColourSetRecord set;
     set.Name = option_text(colours.get("Name"));
     for (const ColourField& f : colour_set_fields()) {
-        const double value = option_number(colours.get(f.name));
-        if (f.colour) set.colours.*f.colour = to_int32(value);
-        else set.colours.*f.flag = to_int16(value);
+        if (f.colour) set.colours.*f.colour = read(f.name, to_colour);
+        else set.colours.*f.flag = read(f.name, to_flag);
     }
-    set.display_or_printer = option_int16(colours.get("display_or_printer"));
+    set.display_or_printer = read("display_or_printer", to_flag);
     return set;
 }
 

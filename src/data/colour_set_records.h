@@ -4,6 +4,7 @@
 // display_or_printer), read from and written to the record by one binding.
 
 #include "data/colour_set.h"
+#include "data/option_values.h"
 
 #include <cstdint>
 #include <string>
@@ -19,9 +20,10 @@ struct ColourSetRecord {
     bool operator==(const ColourSetRecord&) const = default;
 };
 
-// The current record's 140 fields. A Null or unreadable field raises its run-time
-// error.
-ColourSetRecord read_colour_set_record(const db::Recordset& colours);
+// The current record's 140 fields. A field without a value, or with one no colour or flag
+// takes (a text, a number beyond 32 bits: another program stored it), is taken as 0 (black,
+// off) and noted in `faults`, where given; without, its run-time error is raised.
+ColourSetRecord read_colour_set_record(const db::Recordset& colours, OptionFaults* faults = nullptr);
 
 // Assigns the 140 fields to the record being edited or added: Name first, the colours
 // and flags in the record's order, display_or_printer last. The caller updates it.

@@ -118,6 +118,14 @@ void rule_line(const EventColumns& event, int column, const FieldRule& rule,
 }
 
 constexpr FieldRule kYear{FieldRule::Kind::number, true, -32768, 32767, 0, 0, ""};
+constexpr FieldRule kMilliseconds{FieldRule::Kind::number, true, 0, 999, 0, 0, ""};
+
+// The milliseconds of column `column`: none (blank) or 0 to 999.
+void milliseconds_line(const EventColumns& event, int column, std::vector<std::string>& lines) {
+    const std::string& msecs = event[static_cast<std::size_t>(column)];
+    if (!blank(msecs) && !field_accepts(kMilliseconds, msecs))
+        lines.push_back(invalid_entry_line(kFieldNames[static_cast<std::size_t>(column)], 0, 999));
+}
 
 // The stored epoch of an event: its place, date and time by the rules of their boxes.
 void epoch_lines(const EventColumns& event, std::vector<std::string>& lines) {
@@ -128,9 +136,9 @@ void epoch_lines(const EventColumns& event, std::vector<std::string>& lines) {
         {38, &day}, {39, &month}, {40, &kYear}, {41, &hours_24}, {42, &minutes}, {43, &minutes},
     };
     for (const auto& [column, rule] : boxes) rule_line(event, column, *rule, lines);
+    // They become the epoch chart's milliseconds.
+    milliseconds_line(event, event_column::epoch_msecs, lines);
 }
-
-constexpr FieldRule kMilliseconds{FieldRule::Kind::number, true, 0, 999, 0, 0, ""};
 
 }  // namespace
 
@@ -166,14 +174,18 @@ std::vector<std::string> check_entry_window(EntryWindowModel& model, bool twelve
     return lines;
 }
 
+std::vector<std::string> faults_beyond_boxes(const EventColumns& event) {
+    std::vector<std::string> lines;
+    milliseconds_line(event, event_column::msecs, lines);
+    if (event[event_column::epoch_exists] == "Y") epoch_lines(event, lines);
+    return lines;
+}
+
 std::vector<std::string> stored_event_faults(const EventColumns& event) {
     EventEntryBoxes boxes = boxes_of(event);
     std::string epoch_msecs = event[event_column::epoch_msecs];
     std::vector<std::string> lines = validate_event_entry(boxes, epoch_msecs);
-    const std::string& msecs = event[event_column::msecs];
-    if (!blank(msecs) && !field_accepts(kMilliseconds, msecs))
-        lines.push_back(invalid_entry_line(kFieldNames[event_column::msecs], 0, 999));
-    if (event[event_column::epoch_exists] == "Y") epoch_lines(event, lines);
+    for (std::string& line : faults_beyond_boxes(event)) lines.push_back(std::move(line));
     length_lines(event, lines);
     return lines;
 }

@@ -31,8 +31,14 @@ std::vector<std::string> check_entry_window(EntryWindowModel& model, bool twelve
 // What is wrong with a stored event (hours on the 24-hour clock, as stored): the lines
 // the entry window's check would give, for the milliseconds a line when they are no
 // number from 0 to 999, and for an event with a stored epoch (column 50 "Y") the
-// lines of its epoch's place, date and time boxes. Empty when the event can be used.
+// lines of its epoch's place, date and time boxes and of its milliseconds. Empty when
+// the event can be used.
 std::vector<std::string> stored_event_faults(const EventColumns& event);
+
+// The lines of stored_event_faults for what an event holds without a box the user types
+// into: the milliseconds, and the stored epoch (the epoch calculation's result, shown but
+// never typed). The entry window's own check lists the rest.
+std::vector<std::string> faults_beyond_boxes(const EventColumns& event);
 
 // The fields of the entry window as a stored event's columns (the hours as the
 // window shows them; the bookmark in column 0).

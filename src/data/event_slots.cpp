@@ -39,7 +39,7 @@ void EventStore::show_slot_in_input_form(int slot) {
     hooks_.apply_display_options();
 }
 
-void EventStore::show_current_event_record() {
+bool EventStore::show_current_event_record(const std::string& consequence) {
     go_to_bookmark(entry_.event_bookmark);
     // The bookmark of the record as it is read now (a list's bookmark keeps nothing of
     // its record): a later save checks that the record still is the one read.
@@ -58,13 +58,15 @@ void EventStore::show_current_event_record() {
     }
     apply_clock_on_activation(entry_, options_.twelve_hour_clock());
     entry_.event_changed = false;
-    const EventColumns shown = entry_window_columns(entry_);
+    // Held to the rules as a slot would hold it: the hour on the 24-hour clock.
+    const EventColumns shown = entry_event();
     const std::vector<std::string> faults = stored_event_faults(shown);
-    if (!faults.empty()) {
-        messages_.show(stored_event_message(
-            shown, faults, "Put these right in the event window before the event is saved or used."));
-    }
+    if (faults.empty()) return true;
+    if (!consequence.empty()) messages_.show(stored_event_message(shown, faults, consequence));
+    return false;
 }
+
+std::vector<std::string> EventStore::entry_event_faults() const { return faults_beyond_boxes(entry_event()); }
 
 void EventStore::copy_entry_into_slot(int slot) {
     const auto event = entry_event();

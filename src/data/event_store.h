@@ -94,6 +94,11 @@ struct SaveAskedFrom {
     static SaveAskedFrom moment() { return {Place::moment, 0}; }
 };
 
+// What a stored event holding what an event may not is told with when it is shown in the
+// entry window to be edited.
+inline constexpr const char* kPutRightInEntryWindow =
+    "Put these right in the event window before the event is saved or used.";
+
 // What the event store asks of the windows. Every hook does nothing by default.
 class EventStoreHooks {
 public:
@@ -224,9 +229,16 @@ public:
 
     void show_slot_in_input_form(int slot);
     // Fills the window from the record at event_bookmark. A record that holds what an
-    // event may not is shown all the same, with a message naming the event and its
-    // faults, so that the user can put it right there.
-    void show_current_event_record();
+    // event may not (stored_event_faults) is shown all the same, so that the user can put
+    // it right there, with a message naming the event and its faults that ends with
+    // `consequence` (what became of the command; with none, nothing is told: a run over
+    // many events says how many it passed over). Returns false for such an event: the
+    // caller neither stores it in a slot nor charts it.
+    bool show_current_event_record(const std::string& consequence = kPutRightInEntryWindow);
+    // What the entry window's event, as a slot would hold it, holds that a stored event
+    // may not beyond what the window's own check lists: the lines of its stored epoch and
+    // of the milliseconds, which have no box to type into. Empty when it can be stored.
+    std::vector<std::string> entry_event_faults() const;
     void store_event_in_slot(int slot);
     void clear_input_form();
 

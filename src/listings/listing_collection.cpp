@@ -37,27 +37,33 @@ void collect_listing_rows(ListingEvents& events, ListingHost& host, const DateCl
         }
         rows.rows.push_back(std::move(row));
     };
-    walk_events_and_epochs(events, host, chart);
+    rows.left_out += static_cast<std::int32_t>(walk_events_and_epochs(events, host, chart));
     rows.complete = true;
 }
 
-void walk_events_and_epochs(ListingEvents& events, ListingHost& host,
-                            const std::function<void(const ChartSlotColumns&)>& chart) {
+std::int64_t walk_events_and_epochs(ListingEvents& events, ListingHost& host,
+                                    const std::function<void(const ChartSlotColumns&)>& chart) {
     ProgressShown shown(host);
     const std::int64_t total = events.event_count();
     std::int64_t done = 0;
     ChartSlotColumns epoch;
-    events.for_each_event([&](const ChartSlotColumns& slot) {
-        if (host.cancel_requested()) throw ListingCancelled();
-        chart(slot);
-        if (slot[slot_column::F_epoch_exists] == "Y") {
-            make_epoch_columns(slot, epoch);
-            chart(epoch);
-        }
+    const auto step = [&] {
         host.set_progress(++done, total);
         host.yield();
-    });
+    };
+    events.for_each_event(
+        [&](const ChartSlotColumns& slot) {
+            if (host.cancel_requested()) throw ListingCancelled();
+            chart(slot);
+            if (slot[slot_column::F_epoch_exists] == "Y") {
+                make_epoch_columns(slot, epoch);
+                chart(epoch);
+            }
+            step();
+        },
+        step);
     if (host.cancel_requested()) throw ListingCancelled();
+    return events.left_out();
 }
 
 }  // namespace velmorak

@@ -1,5 +1,6 @@
 #include "listings/listing_events.h"
 
+#include "data/entry_window_check.h"
 #include "data/event_record.h"
 #include "data/event_store.h"
 #include "platform/db/recordset.h"
@@ -54,12 +55,15 @@ ListingEvents::ListingEvents(const EventOptions& options) {
 
 ListingEvents::~ListingEvents() = default;
 
-void ListingEvents::for_each_event(const std::function<void(const ChartSlotColumns&)>& visit) {
+void ListingEvents::for_each_event(const std::function<void(const ChartSlotColumns&)>& visit,
+                                   const std::function<void()>& passed_over, const std::function<bool()>& skip) {
     const auto& names = slot_field_names();
+    left_out_ = 0;
     ChartSlotColumns slot;
     slot[static_cast<std::size_t>(event_column::options)] = std::string(kNotUsed);
     for (Table& table : tables_) {
         table.recordset->read_all(kNameEventIndex, names, [&](std::span<const db::Value> values) {
+            if (skip && skip()) return;
             for (std::size_t k = 0; k < values.size(); ++k) {
                 std::string& column = slot[k + 1];
                 const db::Value& value = values[k];
@@ -68,6 +72,11 @@ void ListingEvents::for_each_event(const std::function<void(const ChartSlotColum
                 } else {
                     column = value.as_text();
                 }
+            }
+            if (!stored_event_faults(slot).empty()) {
+                ++left_out_;
+                if (passed_over) passed_over();
+                return;
             }
             visit(slot);
         });

@@ -38,9 +38,16 @@ public:
     const std::vector<std::string>& unopened() const { return unopened_; }
 
     // Hands every event to visit as the columns of a chart slot: fields 1 to 53, a
-    // field without a value as the slot's stand-in text, column 54 "NOTUSED". An
-    // exception thrown by visit ends the walk and passes through.
-    void for_each_event(const std::function<void(const ChartSlotColumns&)>& visit);
+    // field without a value as the slot's stand-in text, column 54 "NOTUSED". An event
+    // that holds what an event may not (stored_event_faults: whatever another program
+    // left in its fields) is not handed on: it is counted in left_out() and handed to
+    // passed_over, where given, instead. Where skip is given, an event for which it
+    // answers true is passed over unread and unchecked. An exception thrown by visit ends
+    // the walk and passes through.
+    void for_each_event(const std::function<void(const ChartSlotColumns&)>& visit,
+                        const std::function<void()>& passed_over = {}, const std::function<bool()>& skip = {});
+    // The events the last walk passed over, as they hold what an event may not.
+    std::int64_t left_out() const { return left_out_; }
 
 private:
     struct Table {
@@ -50,6 +57,7 @@ private:
     std::vector<Table> tables_;
     std::vector<std::string> unopened_;
     std::int64_t event_count_ = 0;
+    std::int64_t left_out_ = 0;
 };
 
 }  // namespace velmorak

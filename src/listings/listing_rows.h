@@ -69,7 +69,8 @@ struct ListingRows {
     // A deque: a large unit grows without copying its rows.
     std::deque<ListingRow> rows;
     // Charts the unit leaves out: a side its chart does not hold (an option off, a
-    // body outside its table), or an event that cannot be calculated.
+    // body outside its table), or an event that cannot be calculated, a stored event
+    // holding what an event may not among them.
     std::int32_t left_out = 0;
     // Set once the collection ran to its end; a cancelled collection leaves none.
     bool complete = false;

@@ -104,7 +104,7 @@ void collect_star_charts(ListingEvents& events, const ChartInputs& base, const S
         out.charts.push_back(std::move(c));
     };
 
-    walk_events_and_epochs(events, host, chart);
+    out.left_out += static_cast<std::int32_t>(walk_events_and_epochs(events, host, chart));
     out.complete = true;
 }
 

@@ -46,7 +46,7 @@ struct StarCharts {
     // For each of the 48 bodies its place among the kept ones, or -1.
     std::array<int, kStarBodies> body_index{};
     int body_count = 0;
-    // Charts that could not be calculated.
+    // Charts that could not be calculated, and stored events holding what an event may not.
     std::int32_t left_out = 0;
     bool complete = false;
     std::string identity;  // the choices the charts were made under

@@ -14,8 +14,10 @@ namespace velmorak {
 
 std::int64_t TableComparedEvents::count() { return events_.event_count(); }
 
-void TableComparedEvents::for_each(const std::function<void(const ChartSlotColumns&)>& visit) {
-    events_.for_each_event(visit);
+void TableComparedEvents::for_each(const std::function<bool()>& skip,
+                                   const std::function<void(const ChartSlotColumns&)>& visit,
+                                   const std::function<void()>& passed_over) {
+    events_.for_each_event(visit, passed_over, skip);
 }
 
 namespace {
@@ -331,11 +333,16 @@ SimilarsRunResult run_similars(SimilarsRunContext& context, const SimilarsChoice
     std::int64_t counter = 0;
     host.show_progress(true);
     try {
-        context.events.for_each([&](const ChartSlotColumns& compared) {
+        // Every event has its number, whether compared or left out, so that the pages of a
+        // screen run number them alike; those before the resume point were gone over by
+        // earlier pages and are passed over unread.
+        const auto skip = [&] {
             ++counter;
             host.set_progress(counter, total);
             host.yield();
-            if (counter < resume.event) return;  // shown on earlier screen pages
+            return counter < resume.event;
+        };
+        context.events.for_each(skip, [&](const ChartSlotColumns& compared) {
             pages.begin_event(counter, &compared);
             const bool birth_passes = with_birth || event_epoch;  // P1, P2
             if (birth_passes) {
@@ -366,7 +373,8 @@ SimilarsRunResult run_similars(SimilarsRunContext& context, const SimilarsChoice
                 result.end = SimilarsRunEnd::cancelled;
                 throw RunStops{};
             }
-        });
+        },
+        [&] { ++result.faulty_events; });
     } catch (const RunStops&) {
         host.show_progress(false);
         if (result.end != SimilarsRunEnd::cancelled) result.end = SimilarsRunEnd::page_full;

@@ -39,9 +39,11 @@ class ComparedEvents {
 public:
     virtual ~ComparedEvents() = default;
     virtual std::int64_t count() = 0;
-    // Hands every event to visit, in order; skip(n) is true for the events visit
-    // will pass over, so they need not be read whole.
-    virtual void for_each(const std::function<void(const ChartSlotColumns&)>& visit) = 0;
+    // Goes over every event in order: an event for which skip() is true is passed over
+    // unread (one an earlier screen page showed); a stored event that holds what an event
+    // may not is handed to passed_over; every other one to visit.
+    virtual void for_each(const std::function<bool()>& skip, const std::function<void(const ChartSlotColumns&)>& visit,
+                          const std::function<void()>& passed_over) = 0;
 };
 
 // The events of the main window whose "Active Event Similars with" boxes are ticked.
@@ -49,8 +51,11 @@ class SlotComparedEvents : public ComparedEvents {
 public:
     explicit SlotComparedEvents(std::vector<ChartSlotColumns> slots) : slots_(std::move(slots)) {}
     std::int64_t count() override { return static_cast<std::int64_t>(slots_.size()); }
-    void for_each(const std::function<void(const ChartSlotColumns&)>& visit) override {
-        for (const ChartSlotColumns& slot : slots_) visit(slot);
+    // The main window's events were held to the rules as they were loaded.
+    void for_each(const std::function<bool()>& skip, const std::function<void(const ChartSlotColumns&)>& visit,
+                  const std::function<void()>& /*passed_over*/) override {
+        for (const ChartSlotColumns& slot : slots_)
+            if (!skip()) visit(slot);
     }
 
 private:
@@ -62,7 +67,8 @@ class TableComparedEvents : public ComparedEvents {
 public:
     explicit TableComparedEvents(ListingEvents& events) : events_(events) {}
     std::int64_t count() override;
-    void for_each(const std::function<void(const ChartSlotColumns&)>& visit) override;
+    void for_each(const std::function<bool()>& skip, const std::function<void(const ChartSlotColumns&)>& visit,
+                  const std::function<void()>& passed_over) override;
 
 private:
     ListingEvents& events_;
@@ -93,6 +99,9 @@ struct SimilarsRunResult {
     std::optional<Message> refusal;
     // Compared charts that could not be calculated (a date outside the tables).
     std::int64_t left_out = 0;
+    // Stored events left out as they hold what an event may not (of those after the
+    // events earlier screen pages went over).
+    std::int64_t faulty_events = 0;
     // Printed pages begun.
     std::int32_t pages = 0;
 };

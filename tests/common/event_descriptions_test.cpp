@@ -126,6 +126,7 @@ TEST(DescribeEventRecord, OneLinePerStoredEvent) {
         {{"Smith", "", "Birth", "1", "York", "12", "3", "1950"}, "Smith,  - Birth(1) - York - 12/MAR/1950"},
         {{"Smith", " ", "Birth", "  ", "York", "1", "12", "-35"}, "Smith - Birth(  ) - York - 1/DEC/-35"},
         {{"Smith", " ", "Birth", " ", "York", "1", "13", "1950"}, "Smith - Birth - York - 1/13/1950"},
+        {{"Smith", " ", "Birth", " ", "York", "1", "1e999", "1950"}, "Smith - Birth - York - 1/1e999/1950"},
     };
     for (const Case& k : cases) EXPECT_EQ(describe_event_record(k.record), k.line);
 }

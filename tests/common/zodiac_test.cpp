@@ -262,6 +262,56 @@ TEST(SelectZodiac, UnknownReferenceStarIsRefusedAndTheZodiacBeforeIsKept) {
     expect_equal_signs(fresh);
 }
 
+// A zodiac another program stored with a number set-up cannot read (one no Double holds, or
+// an epoch date beyond 16 bits) is refused as an unknown star is, naming the field; the
+// zodiac in force stays. A star zodiac's date is not read, and may hold anything.
+TEST(SelectZodiac, AStoredNumberSetUpCannotReadIsRefusedAndTheZodiacBeforeIsKept) {
+    ZodiacTable table;
+    table.records["Spica 180"] = star_zodiac("Spica 180", "Spica", "180");
+    RecordingMessages messages;
+    ZodiacState state;
+    std::string current = "Spica 180";
+    select_zodiac(current, table.lookup(), nullptr, state, messages);
+    const ZodiacState before = state;
+
+    struct Case {
+        const char* what;
+        ZodiacRecord record;
+        const char* field;
+    };
+    ZodiacRecord unequal = star_zodiac("Unequal", "Spica", "180");
+    unequal.constellation = "Unequal";
+    for (std::size_t k = 1; k <= 12; ++k) unequal.z_degs[k] = std::to_string(30 * (k - 1));
+    unequal.z_mins[7] = "1e400";
+    const Case cases[] = {
+        {"epoch year beyond 16 bits", epoch_zodiac("1", "1", "99999", "G", "0", "0", "0"), "YEAR \"99999\""},
+        {"epoch year far below", epoch_zodiac("1", "1", "-99999", "G", "0", "0", "0"), "YEAR \"-99999\""},
+        {"epoch day no Double holds", epoch_zodiac("1e999", "1", "1950", "G", "0", "0", "0"), "DAY \"1e999\""},
+        {"epoch month beyond 16 bits", epoch_zodiac("1", "40000", "1950", "G", "0", "0", "0"), "MONTH \"40000\""},
+        {"position no Double holds", star_zodiac("Far", "Spica", "1e999"), "DEGREES \"1e999\""},
+        {"a sign start no Double holds", unequal, "SIGN START MINUTES \"1e400\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(unreadable_zodiac_field(c.record), c.field);
+        table.records["Odd"] = c.record;
+        table.records["Odd"].Name = "Odd";
+        current = "Odd";
+        messages.clear();
+        EXPECT_EQ(select_zodiac(current, table.lookup(), nullptr, state, messages), ZodiacSelection::refused);
+        EXPECT_EQ(current, "Spica 180");
+        EXPECT_EQ(state.sign_boundaries, before.sign_boundaries);
+        EXPECT_EQ(state.sidereal_reference_longitude, before.sidereal_reference_longitude);
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_NE(messages.last().text.find(c.field), std::string::npos) << messages.last().text;
+        EXPECT_NE(messages.last().text.find("Spica 180 stays in use"), std::string::npos);
+    }
+    ZodiacRecord star = star_zodiac("Star with any date", "Spica", "180");
+    star.year = "99999";
+    EXPECT_EQ(unreadable_zodiac_field(star), std::nullopt);
+    EXPECT_EQ(unreadable_zodiac_field(epoch_zodiac("1", "1", "1950", "G", "0", "0", "0")), std::nullopt);
+}
+
 TEST(ZodiacEditor, CopyRunsTheChangeMarkAndClearsItLast) {
     ZodiacEditor editor;
     ZodiacRecord r = star_zodiac("Odd", "Vega", "1");
@@ -304,7 +354,8 @@ TEST(AspectEditor, ListItemGivesTheAngleKey) {
         int degrees, minutes;
     };
     const Case cases[] = {{"51:26", 51, 26}, {"102:51", 102, 51}, {"0:0", 0, 0},
-                          {" 90: 5", 90, 5}, {"120", 120, 0},     {"60:30.5", 60, 30}};
+                          {" 90: 5", 90, 5}, {"120", 120, 0},     {"60:30.5", 60, 30},
+                          {" 99999: 0", 99999, 0}, {"0: -40000", 0, -40000}};
     for (const Case& c : cases) {
         const auto [degrees, minutes] = aspect_list_item_angle(c.item);
         EXPECT_EQ(degrees, c.degrees) << c.item;

@@ -46,6 +46,23 @@ TEST(LegacyNumeric, ValTakesTheNumberTheTextBeginsWith) {
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(val(c.text), c.expected) << c.text;
 }
 
+// A plain whole number, read at once, gives what the same text read character by
+// character gives (a blank after it takes the general reading), signs and leading zeros
+// included, up to the longest such text and beyond it.
+TEST(LegacyNumeric, ValReadsAPlainWholeNumberAsTheGeneralReadingDoes) {
+    const std::vector<std::string> texts = {"0",  "-0", "+0", "7",   "-35", "+12", "007", "-0012", "1990", "32767",
+                                            "-32768", "99999", "999999999999999", "-999999999999999",
+                                            "+999999999999999", "1234567890123456", "98765432109876543"};
+    for (const std::string& text : texts) {
+        const double fast = val(text);
+        const double general = val(text + " ");
+        EXPECT_EQ(fast, general) << text;
+        EXPECT_EQ(std::signbit(fast), std::signbit(general)) << text;
+    }
+    EXPECT_EQ(val("-35"), -35.0);
+    EXPECT_EQ(val("999999999999999"), 999999999999999.0);
+}
+
 // A number too large for a Double, or a hexadecimal or octal one beyond 32 bits, is an
 // overflow (error 6), never infinity or a wrapped integer; one too small is 0.
 TEST(LegacyNumeric, ValRaisesOverflowForNumbersTooLarge) {

@@ -1,7 +1,7 @@
 // The aspect listing run over a table of generated events: one row per chart in a
-// separation listing, the epochs' rows, the angles' version marks, the rows kept
-// between screen pages only for the pair and choices they were made for, Cancel,
-// and an aspect set without aspects.
+// separation listing, the epochs' rows, the angles' version marks, stored events that
+// hold what an event may not, the rows kept between screen pages only for the pair and
+// choices they were made for, Cancel, and an aspect set without aspects.
 
 #include "listings_fixture.h"
 
@@ -119,6 +119,33 @@ TEST_F(AspectListingRun, TheAnglesLeaveOutEventsWithAVersionMarkAndTheirEpochs) 
     const auto marked_row = std::find_if(offline.listing.rows.rows.begin(), offline.listing.rows.rows.end(),
                                          [](const ListingRow& r) { return r.event.ends_with(" (?)"); });
     EXPECT_NE(marked_row, offline.listing.rows.rows.end());
+}
+
+// Events another program left holding what an event may not (a month 13, a year beyond
+// 16 bits, an epoch month 13 with the epoch stored) are left out, epochs and all, and the
+// page says how many; the others are listed as before and the progress goes over all.
+TEST_F(AspectListingRun, StoredEventsHoldingWhatAnEventMayNotAreLeftOutAndCounted) {
+    const std::pair<int, const char*> odd[] = {{16, "13"}, {17, "99999"}, {39, "13"}};
+    for (std::size_t n = 0; n < std::size(odd); ++n) {
+        GeneratedEvent e = events[n];
+        e[3] = "Odd" + std::to_string(n);  // the surname
+        e[static_cast<std::size_t>(odd[n].first - 1)] = odd[n].second;
+        if (odd[n].first == 39) e[49] = "Y";
+        events.push_back(e);
+    }
+    use_events(events);
+    screen.clear();
+    EXPECT_EQ(run(), ListingRunEnd::Finished);
+    const ListingRows& rows = offline.listing.rows;
+    EXPECT_EQ(rows.row_count(), 60 + epochs);
+    EXPECT_EQ(rows.left_out, 3);
+    for (const ListingRow& r : rows.rows) EXPECT_EQ(r.name.find("Odd"), std::string::npos) << r.name;
+    EXPECT_EQ(host.done, 63);
+    EXPECT_EQ(host.total, 63);
+    const std::vector<std::string> drawn = texts(screen);
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(),
+                        "3 charts left out: a side the chart does not hold, or an event that cannot be calculated"),
+              drawn.end());
 }
 
 TEST_F(AspectListingRun, KeptRowsServeOnlyThePairAndChoicesTheyWereCollectedFor) {

@@ -372,6 +372,55 @@ TEST_F(SimilarsRun, ScreenPagesInARowEqualThePrintedListingForBothSources) {
     }
 }
 
+// Events of the listing tables that hold what an event may not (a month 13, a year beyond
+// 16 bits, an epoch month 13 with the epoch stored) are compared with nothing: the lines
+// are those of the table without them, and the runs count each once, printed or over the
+// screen pages it falls on.
+TEST_F(SimilarsRun, StoredEventsHoldingWhatAnEventMayNotAreLeftOutAndCountedOnce) {
+    tick(Panel::event, {box::sun, box::moon});
+    tick(Panel::tables, {box::sun, box::moon, box::mercury});
+    choices.epoch = similars_code::both;
+    use_events(events);
+    std::vector<int> page_lines;
+    ListingEvents plain(offline.tables);
+    TableComparedEvents plain_events(plain);
+    const std::vector<std::string> without = screen_pages(plain_events, page_lines);
+    ASSERT_GT(page_lines.size(), 2u);
+
+    std::vector<GeneratedEvent> with_odd = events;
+    const std::pair<int, const char*> odd[] = {{16, "13"}, {17, "99999"}, {39, "13"}};
+    for (std::size_t n = 0; n < std::size(odd); ++n) {
+        GeneratedEvent e = events[n * 15];
+        e[3] += "Odd";  // the surname, sorted beside the event copied
+        e[static_cast<std::size_t>(odd[n].first - 1)] = odd[n].second;
+        if (odd[n].first == 39) e[49] = "Y";
+        with_odd.push_back(e);
+    }
+    use_events(with_odd);
+    ListingEvents tables(offline.tables);
+    TableComparedEvents compared(tables);
+    std::int64_t counted = 0;
+    resume = {};
+    std::vector<std::string> shown;
+    for (int page = 0; page < 100; ++page) {
+        screen.clear();
+        const SimilarsRunResult result = run(compared);
+        counted += result.faulty_events;
+        const auto lines = result_lines(screen);
+        shown.insert(shown.end(), lines.begin(), lines.end());
+        if (result.end == SimilarsRunEnd::finished) break;
+    }
+    EXPECT_EQ(shown, without);
+    EXPECT_EQ(counted, 3);
+
+    printer.paper.clear();
+    resume = {};
+    const SimilarsRunResult printed = run(compared, true);
+    EXPECT_EQ(printed.faulty_events, 3);
+    EXPECT_EQ(result_lines(printer.paper), without);
+    finish_printing(offline.canvas);
+}
+
 TEST_F(SimilarsRun, APrintedListingThatFillsItsLastPageExactlyBeginsNoFurtherSheet) {
     tick(Panel::event, {box::sun, box::moon});
     tick(Panel::tables, {box::sun});

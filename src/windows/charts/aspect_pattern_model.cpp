@@ -107,11 +107,12 @@ PatternChart pattern_chart(const PatternFrame& frame) {
 
 bool AspectPatternModel::enter(std::vector<std::string> bookmarks, int selected) {
     if (selected < 0 || selected >= static_cast<int>(bookmarks.size())) return false;
+    if (!hooks_.load_event_into_slot(bookmarks[static_cast<std::size_t>(selected)], 0, true)) return false;
     bookmarks_ = std::move(bookmarks);
     hooks_.hide_search_window();
     window_.flags.aspect_pattern_mode = true;
     line_ = selected;
-    hooks_.load_event_into_slot(bookmarks_[static_cast<std::size_t>(line_)], 0);
+    shown_line_ = selected;
     saved_display_slot_ = slots_.display_slot;
     slots_.display_slot = 0;
     hooks_.apply_display_options();
@@ -169,11 +170,13 @@ bool AspectPatternModel::display_ap_star() {
     return found;
 }
 
-void AspectPatternModel::load(int line) {
+bool AspectPatternModel::load(int line) {
     line_ = line;
     hooks_.select_list_line(line_);
-    hooks_.load_event_into_slot(bookmarks_[static_cast<std::size_t>(line_)], 0);
+    if (!hooks_.load_event_into_slot(bookmarks_[static_cast<std::size_t>(line_)], 0, false)) return false;
+    shown_line_ = line_;
     hooks_.apply_display_options();
+    return true;
 }
 
 void AspectPatternModel::search(bool forwards) {
@@ -181,24 +184,32 @@ void AspectPatternModel::search(bool forwards) {
     const int size = static_cast<int>(bookmarks_.size());
     const int to_look_at = forwards ? size - 1 - line_ : line_;
     int looked_at = 0;
+    int passed_over = 0;
+    bool found = false;
     for (;;) {
         const int next = line_ + (forwards ? 1 : -1);
-        if (next < 0 || next >= size) {
-            display_ap();
+        if (next < 0 || next >= size) break;
+        const bool loaded = load(next);
+        if (!loaded) ++passed_over;
+        if (browse && loaded) break;
+        if (browse) continue;
+        if (loaded && display_ap_star()) {
+            found = true;
             break;
         }
-        load(next);
-        if (browse) {
-            display_ap();
-            break;
+        if (!hooks_.search_progress(++looked_at, to_look_at)) break;
+    }
+    if (!found) {
+        // The event slot 0 holds is shown, its line chosen: the one loaded last, which an
+        // event passed over at the end does not replace.
+        if (line_ != shown_line_) {
+            line_ = shown_line_;
+            hooks_.select_list_line(line_);
         }
-        if (display_ap_star()) break;
-        if (!hooks_.search_progress(++looked_at, to_look_at)) {
-            display_ap();
-            break;
-        }
+        display_ap();
     }
     if (!browse) hooks_.search_done();
+    if (passed_over > 0) hooks_.tell_passed_over(passed_over);
 }
 
 void AspectPatternModel::choose_view(PatternView view) {
@@ -222,8 +233,8 @@ void AspectPatternModel::leave_mode() {
 
 void AspectPatternModel::copy_to_event(int number) {
     if (number < 1 || number > 4 || line_ < 0 || line_ >= static_cast<int>(bookmarks_.size())) return;
+    if (!hooks_.load_event_into_slot(bookmarks_[static_cast<std::size_t>(line_)], number, true)) return;
     leave_mode();
-    hooks_.load_event_into_slot(bookmarks_[static_cast<std::size_t>(line_)], number);
     hooks_.apply_display_options();
     hooks_.hide_chart_window();
     hooks_.show_main_window();

@@ -70,8 +70,12 @@ public:
     virtual ~AspectPatternHooks() = default;
     // The event of that search-list bookmark into the entry window (the bookmark
     // becomes the entry window's event) and from there into chart slot `slot`; slot 0,
-    // the event browsed, takes no event description.
-    virtual void load_event_into_slot(const std::string& /*bookmark*/, int /*slot*/) {}
+    // the event browsed, takes no event description. An event holding what an event may
+    // not goes into no slot: false, its faults told where `tell` asks it (a search that
+    // passes over it counts it instead).
+    virtual bool load_event_into_slot(const std::string& /*bookmark*/, int /*slot*/, bool /*tell*/) { return true; }
+    // A search or a step passed over `count` events that hold what an event may not.
+    virtual void tell_passed_over(int /*count*/) {}
     // The search list's selection moves to that line.
     virtual void select_list_line(int /*line*/) {}
     virtual void apply_display_options() {}
@@ -106,7 +110,8 @@ public:
 
     // DISPLAY SEARCH of the event search window: the search list's bookmarks, in list
     // order, and its selected line. The selected event is shown on the chart window
-    // with the figure frame. False (nothing done) when no line is selected.
+    // with the figure frame. False (nothing done) when no line is selected, or when its
+    // event holds what an event may not (told).
     bool enter(std::vector<std::string> bookmarks, int selected);
     // Shows the event of slot 0 (no figure test). Nothing outside the mode.
     void display_ap();
@@ -115,14 +120,16 @@ public:
     bool display_ap_star();
     // "SEARCH FORWARDS" / "SEARCH BACKWARDS": with "None" one event on; otherwise on
     // until an event with the figure is shown. At either end of the list the last
-    // event loaded is shown again; so it is when the user cancels a search.
+    // event loaded is shown again; so it is when the user cancels a search. Events that
+    // hold what an event may not are passed over, and how many is told at the end.
     void search(bool forwards);
     // A world-view or chart-type option clicked: the event is drawn again in it.
     void choose_view(PatternView view);
     void choose_chart_type(PatternChartType type);
     // An orb text chosen from the list.
     void choose_orb(std::string_view text);
-    // "Copy to Event Number" 1..4: the event shown becomes that event of the main window.
+    // "Copy to Event Number" 1..4: the event shown becomes that event of the main window
+    // (unless its record holds what an event may not by now: told, and the search stays).
     void copy_to_event(int number);
     // "EXIT": back to the search window.
     void exit();
@@ -130,7 +137,9 @@ public:
 private:
     void leave_mode();
     void show_slot_zero();
-    void load(int line);
+    // The event of a line into slot 0, the line chosen; false (its faults untold) for an
+    // event that holds what an event may not.
+    bool load(int line);
     std::span<const double> figure_points() const;
 
     ChartSlots& slots_;
@@ -141,6 +150,7 @@ private:
     PatternFrame frame_;
     std::vector<std::string> bookmarks_;
     int line_ = -1;
+    int shown_line_ = -1;  // the line of the event slot 0 holds
     std::int16_t saved_display_slot_ = 0;
 };
 

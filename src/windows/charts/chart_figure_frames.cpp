@@ -435,10 +435,16 @@ bool ChartFigureFrames::enter_pattern_search(std::vector<std::string> bookmarks,
     return pattern_.enter(std::move(bookmarks), selected);
 }
 
-void ChartFigureFrames::load_event_into_slot(const std::string& bookmark, int slot) {
+bool ChartFigureFrames::load_event_into_slot(const std::string& bookmark, int slot, bool tell) {
     Program& p = shell_.program();
     p.entry_window.event_bookmark = bookmark;
-    shell_.store().show_current_event_record();
+    std::string consequence;
+    if (tell) {
+        consequence = (slot == 0 ? std::string("It is not shown on the chart window.")
+                                 : "The event was not copied to event " + std::to_string(slot) + ".") +
+                      " Put these right in the event window (EDIT EVENT of the event search) before the event is used.";
+    }
+    if (!shell_.store().show_current_event_record(consequence)) return false;
     // The event browsed takes no description of its own.
     p.entry_window.aspect_pattern_mode = slot == 0;
     try {
@@ -448,6 +454,16 @@ void ChartFigureFrames::load_event_into_slot(const std::string& bookmark, int sl
         throw;
     }
     p.entry_window.aspect_pattern_mode = false;
+    return true;
+}
+
+void ChartFigureFrames::tell_passed_over(int count) {
+    shell_.program().messages.show(
+        "VELMORAK",
+        counted(count, "event", "events") + " of the list passed over: " + (count == 1 ? "it holds" : "they hold") +
+            " what the program cannot use. EDIT EVENT of the event search shows " + (count == 1 ? "it" : "each") +
+            " with what to put right.",
+        MessageIcon::Information, MessageButtons::Ok);
 }
 
 void ChartFigureFrames::select_list_line(int line) {

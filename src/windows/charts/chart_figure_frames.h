@@ -61,7 +61,8 @@ public:
     QProgressDialog* progress_window() const { return progress_.get(); }
 
     // AspectPatternHooks.
-    void load_event_into_slot(const std::string& bookmark, int slot) override;
+    bool load_event_into_slot(const std::string& bookmark, int slot, bool tell) override;
+    void tell_passed_over(int count) override;
     void select_list_line(int line) override;
     void apply_display_options() override;
     void load_chart_options() override;

@@ -818,6 +818,12 @@ void EventEntryWindow::search_record() {
 
 void EventEntryWindow::store(int slot) {
     if (!validate_event_entry()) return;
+    // The stored epoch and milliseconds have no box the check reads: an event read from a
+    // table holding what they may not is listed too, and not copied.
+    if (const std::vector<std::string> faults = store_->entry_event_faults(); !faults.empty()) {
+        errors_.show_errors(faults);
+        return;
+    }
     store_->store_event_in_slot(slot);
     Q_EMIT event_stored(slot);
 }

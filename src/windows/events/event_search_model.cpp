@@ -55,16 +55,16 @@ void EventSearchModel::choose_line(int line) {
     chosen_ = line >= 0 && line < static_cast<int>(lines_.size()) ? line : -1;
 }
 
-bool EventSearchModel::load_chosen_event() {
+EventSearchModel::Loaded EventSearchModel::load_chosen_event(const std::string& consequence) {
     refused_ = false;
-    if (chosen_ < 0) return false;
+    if (chosen_ < 0) return Loaded::no;
     bool ok = true;
     const std::string kept = entry_.event_bookmark;
     try {
         store_.save_changed_event_prompt(false, ok);
-        if (!ok) return false;
+        if (!ok) return Loaded::no;
         entry_.event_bookmark = location_.event_bookmarks.at(static_cast<std::size_t>(chosen_));
-        store_.show_current_event_record();
+        if (!store_.show_current_event_record(consequence)) return Loaded::with_faults;
     } catch (const FatalError&) {
         throw;
     } catch (const RuntimeError& e) {
@@ -75,19 +75,27 @@ bool EventSearchModel::load_chosen_event() {
         refused_ = true;
         messages_.show("VELMORAK", "The event cannot be read.\n\n" + events_file_failure_text(e, location_.table_file()),
                        MessageIcon::Information, MessageButtons::Ok);
-        return false;
+        return Loaded::no;
     }
-    return true;
+    return Loaded::usable;
 }
 
 bool EventSearchModel::copy_to_event(int slot) {
-    if (!load_chosen_event()) return false;
+    const std::string not_copied = "The event was not copied to event " + std::to_string(slot) +
+                                   ". Put these right in the event window before the event is used.";
+    const Loaded loaded = load_chosen_event(not_copied);
+    faulty_ = loaded == Loaded::with_faults;
+    if (faulty_) {
+        entry_.focus_first_field = true;
+        entry_.new_event_mode = false;
+    }
+    if (loaded != Loaded::usable) return false;
     store_.store_event_in_slot(slot);
     return true;
 }
 
 bool EventSearchModel::edit() {
-    if (!load_chosen_event()) return false;
+    if (load_chosen_event(kPutRightInEntryWindow) == Loaded::no) return false;
     entry_.focus_first_field = true;
     entry_.new_event_mode = false;
     return true;

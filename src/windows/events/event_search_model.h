@@ -44,7 +44,9 @@ public:
     // The commands on the chosen line. Each first settles unsaved edits of the entry
     // window as its save mode says; false when they must be put right first (nothing
     // else is done then).
-    // "1" to "4": the event into that event of the main window.
+    // "1" to "4": the event into that event of the main window. An event holding what an
+    // event may not is not copied: it is put into the entry window to be put right there,
+    // as EDIT EVENT puts it, with its faults told (faulty() then says so).
     bool copy_to_event(int slot);
     // "EDIT EVENT": the event into the entry window, to be edited there.
     bool edit();
@@ -54,9 +56,15 @@ public:
     // The last "1" to "4" or EDIT EVENT was refused by the file (another program's lock, or
     // a file that cannot be read), and told: nothing was loaded.
     bool refused() const { return refused_; }
+    // The last "1" to "4" found the event holding what an event may not, and told it.
+    bool faulty() const { return faulty_; }
 
 private:
-    bool load_chosen_event();
+    // What became of the chosen event: not read (the file refused it, or the entry
+    // window's edits must be put right first), shown in the entry window but holding what
+    // an event may not (told, ending with `consequence`), or shown and fit for use.
+    enum class Loaded { no, with_faults, usable };
+    Loaded load_chosen_event(const std::string& consequence);
 
     EventStore& store_;
     EventsLocation& location_;
@@ -68,6 +76,7 @@ private:
     int chosen_ = -1;
     long lock_told_in_ = -1;  // the user's action that was told of a lock
     bool refused_ = false;
+    bool faulty_ = false;
 };
 
 }  // namespace velmorak

@@ -172,8 +172,10 @@ void EventSearchWindow::copy_to_event(int slot) {
     if (!done) {
         // A file another program holds was told: nothing was loaded, and no window opens.
         if (model_.refused()) return;
-        // Unsaved edits of the entry window to put right first.
+        // Unsaved edits of the entry window to put right first, or the event itself, its
+        // faults told.
         shell_.entry_window().show_window();
+        if (model_.faulty()) shell_.program().entry_window.event_changed = false;
         return;
     }
     if (slot == 1) hide();

@@ -236,6 +236,11 @@ void SimilarsWindows::command(Command command) {
                             "compared charts could not be calculated and are") +
                     " left out.";
         }
+        if (result.faulty_events > 0) {
+            if (!note.empty()) note += " ";
+            note += counted(result.faulty_events, "stored event holds", "stored events hold") +
+                    " what the program cannot use and " + (result.faulty_events == 1 ? "is" : "are") + " left out.";
+        }
         switch (result.end) {
             case SimilarsRunEnd::refused:
                 page_on_show_.reset();

@@ -214,7 +214,16 @@ void ColourWindowModel::choose(const std::string& name) {
         fill_list();
         return;
     }
-    ColourSetRecord read = read_colour_set_record(colours);
+    // A value another program stored that no colour takes is shown as black, and told: the
+    // set is put right by storing it from the editor.
+    OptionFaults faults;
+    ColourSetRecord read = read_colour_set_record(colours, &faults);
+    if (const std::vector<OptionFault> refused = faults.take(); !refused.empty()) {
+        const std::string path = program_.program_options.option_database ? program_.program_options.option_database->path()
+                                                                           : std::string("option.mdb");
+        program_.messages.show("VELMORAK", option_faults_text(path, refused), MessageIcon::Information,
+                               MessageButtons::Ok);
+    }
     // A check box is ticked or clear: a flag other than 0 shows ticked and is stored as 1.
     for (const ColourFlagBox& box : colour_flag_boxes())
         if (box.flag && read.colours.*box.flag != 0) read.colours.*box.flag = 1;

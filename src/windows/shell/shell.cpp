@@ -217,7 +217,7 @@ void Shell::start() {
     };
     steps.open_option_database = [&] {
         OptionStartupSteps option_steps;
-        option_steps.set_zodiac = [this] { set_up_zodiac(); };
+        option_steps.set_zodiac = [this] { set_up_zodiac(false); };
         option_steps.apply_display_options = [this] {
             main_window();
             apply_display_options();
@@ -349,11 +349,20 @@ void Shell::load_main_window() {
     main_->fill_house_system_lists(p.current_option_set.polar_house_system);
 }
 
-void Shell::set_up_zodiac() {
+void Shell::set_up_zodiac(bool tell) {
     CurrentOptionSet& current = program_.current_option_set;
     std::optional<ZodiacRecord> record;
     if (current.current_zodiac != "Tropical" && current.current_zodiac != "Draconic")
         record = zodiac_lookup()(current.current_zodiac);
+    // A zodiac holding a number set-up cannot read (stored by another program) is refused,
+    // as the charts' selection refuses it, instead of ending the start.
+    if (record) {
+        if (const std::optional<std::string> why = unreadable_zodiac_refusal(*record)) {
+            RecordingMessages unheard;
+            refuse_zodiac(current.current_zodiac, *why, program_.zodiac, tell ? program_.messages : unheard);
+            return;
+        }
+    }
     set_zodiac(current.current_zodiac, program_.chart_options.sign_mode, record ? &*record : nullptr,
                program_.zodiac);
 }

@@ -240,7 +240,10 @@ private:
     // The output driver over the program's drawing state, for the screen and the printer.
     OutputDriver output_driver();
     MenuInputs menu_inputs() const;
-    void set_up_zodiac();
+    // The current zodiac set up from the zodiac table; one holding a number set-up cannot
+    // read is refused, told where `tell` (the start leaves the telling to the main window's
+    // set-up of its options, which follows and refuses it alike).
+    void set_up_zodiac(bool tell = true);
 
     Program& program_;
     QtMessages* desktop_messages_;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 namespace velmorak {
 namespace {
@@ -110,12 +111,18 @@ struct Browsing : AspectPatternHooks, ::testing::Test {
     };
     std::vector<std::string> log;
     int cancel_after = -1;
+    // The events whose records hold what an event may not.
+    std::set<std::string> faulty;
 
-    void load_event_into_slot(const std::string& bookmark, int slot) override {
+    bool load_event_into_slot(const std::string& bookmark, int slot, bool tell) override {
+        const bool refused = faulty.contains(bookmark);
+        log.push_back("load " + bookmark + " " + std::to_string(slot) + (refused && tell ? " told" : ""));
+        if (refused) return false;
         slots.at(0, slot) = bookmark;
         slots.at(1, slot) = "Birth";
-        log.push_back("load " + bookmark + " " + std::to_string(slot));
+        return true;
     }
+    void tell_passed_over(int count) override { log.push_back("passed over " + std::to_string(count)); }
     void select_list_line(int line) override { log.push_back("line " + std::to_string(line)); }
     void calculate_chart(int slot) override {
         PositionLists& l = calculation.position_lists;
@@ -190,6 +197,38 @@ TEST_F(Browsing, CopyToEventTwoMakesTheEventShownEventTwoAndRestoresTheDisplayed
     EXPECT_EQ(slots.at(0, 2), "b");
     // Outside the mode nothing is drawn.
     EXPECT_TRUE(run([&] { model.display_ap(); }).empty());
+}
+
+// Events whose records hold what an event may not never reach slot 0 or a main-window
+// event: DISPLAY SEARCH on one tells it and begins nothing, a step or a search passes over
+// them and says how many, and the event shown stays the one whose line is chosen.
+TEST_F(Browsing, EventsHoldingWhatAnEventMayNotAreNeitherShownNorCopied) {
+    faulty = {"x", "y"};
+    slots.display_slot = 3;
+    EXPECT_EQ(run([&] { EXPECT_FALSE(model.enter({"a", "x", "b", "y"}, 1)); }), (Log{"load x 0 told"}));
+    EXPECT_FALSE(window.flags.aspect_pattern_mode);
+    EXPECT_EQ(slots.display_slot, 3);
+    EXPECT_EQ(slots.at(0, 0), "");
+
+    model.enter({"a", "x", "b", "y"}, 0);
+    EXPECT_EQ(run([&] { model.search(true); }),
+              (Log{"line 1", "load x 0", "line 2", "load b 0", "draw b star_geo", "passed over 1"}));
+    // At the end of the list: the event shown stays, its line chosen again.
+    EXPECT_EQ(run([&] { model.search(true); }), (Log{"line 3", "load y 0", "line 2", "draw b star_geo", "passed over 1"}));
+    EXPECT_EQ(model.line(), 2);
+
+    // A figure search (b and c hold an opposition) from the start.
+    model.exit();
+    model.enter({"a", "x", "y", "c", "d"}, 0);
+    model.frame().figure = star(2);
+    EXPECT_EQ(run([&] { model.search(true); }), (Log{"line 1", "load x 0", "line 2", "load y 0", "line 3", "load c 0",
+                                                     "draw c star_geo", "passed over 2"}));
+
+    // The record shown has come to hold what an event may not since: told, not copied.
+    faulty.insert("c");
+    EXPECT_EQ(run([&] { model.copy_to_event(2); }), (Log{"load c 2 told"}));
+    EXPECT_TRUE(window.flags.aspect_pattern_mode);
+    EXPECT_EQ(slots.at(0, 2), "");
 }
 
 TEST_F(Browsing, ExitGoesBackToTheSearchWindowWithTheDisplayedSlotRestored) {

@@ -25,6 +25,12 @@ void add(db::Database& database, const char* surname, const char* firstname, con
     rs->set("F_month", month);
     rs->set("F_year", year);
     rs->set("F_search_date", search_date);
+    // The rest of an event the program can use: at noon GMT in London.
+    const std::pair<const char*, const char*> rest[] = {
+        {"F_Lat_deg", "51"}, {"F_Lat_ns", "N"}, {"F_lat_min", "30"}, {"F_lat_sec", "0"}, {"F_long_deg", "0"},
+        {"F_long_ew", "W"},  {"F_long_min", "7"}, {"F_long_sec", "0"}, {"F_gj", "G"},     {"F_hours", "12"},
+        {"F_mins", "0"},     {"F_secs", "0"},     {"F_time_zone", "GMT"}, {"F_lz", "Z"}};
+    for (const auto& [field, value] : rest) rs->set(field, value);
     rs->update();
 }
 

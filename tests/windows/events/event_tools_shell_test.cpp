@@ -143,7 +143,11 @@ TEST(EventTools, TheSearchWindowListsTheActiveTableAndCopiesAnEvent) {
         rs->add_new();
         const std::pair<const char*, const char*> fields[] = {
             {"F_Event", "Birth"}, {"F_Version", "1"}, {"F_Surname", surname}, {"F_Firstname", firstname},
-            {"F_Place", place},   {"F_day", "2"},     {"F_month", "3"},       {"F_year", "1950"}};
+            {"F_Place", place},   {"F_day", "2"},     {"F_month", "3"},       {"F_year", "1950"},
+            {"F_Lat_deg", "51"},  {"F_Lat_ns", "N"},  {"F_lat_min", "30"},    {"F_lat_sec", "0"},
+            {"F_long_deg", "0"},  {"F_long_ew", "W"}, {"F_long_min", "7"},    {"F_long_sec", "0"},
+            {"F_gj", "G"},        {"F_hours", "12"},  {"F_mins", "0"},        {"F_secs", "0"},
+            {"F_time_zone", "GMT"}, {"F_lz", "Z"}};
         for (const auto& [field, value] : fields) rs->set(field, value);
         rs->update();
     }

@@ -5,6 +5,7 @@
 #include "windows/settings/settings_fixture.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace velmorak {
 namespace {
@@ -91,6 +92,40 @@ TEST_F(AspectWindow, OpeningListsTheSetsAndAChoiceItsAspectsInAngleOrder) {
     EXPECT_TRUE(model->aspectogram_visible);
     EXPECT_FALSE(model->boxes.aspect_set_changed) << "loading the fields is no edit";
     EXPECT_TRUE(model->aspect_bookmark);
+}
+
+// An aspect another program stored with a tick of the aspectogram no check box holds (a
+// number beyond 16 bits, a word, no value) opens all the same: a number other than 0 shows
+// ticked, anything else clear; so does one whose angle lies beyond 16 bits.
+TEST_F(AspectWindow, AnAspectWhoseTickNoCheckBoxHoldsOpensTickedOrClear) {
+    const std::pair<const char*, int> cases[] = {{"99999", 1}, {"'many'", 0}, {"NULL", 0}, {"-1", 1}, {"0", 0}};
+    for (const auto& [stored, ticked] : cases) {
+        SCOPED_TRACE(stored);
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(program().program_options.option_database->path().c_str(), &other), SQLITE_OK);
+        sqlite3_busy_timeout(other, 5000);
+        const std::string sql = std::string("UPDATE aspects SET aspectogram = ") + stored +
+                                " WHERE Name = 'Standard' AND angle_degs = 90";
+        EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+        sqlite3_close(other);
+        model->choose_aspect(" 60: 0");
+        model->choose_aspect(" 90: 0");
+        EXPECT_TRUE(model->aspect_frame);
+        EXPECT_EQ(model->boxes.aspectogram, ticked);
+    }
+    // An angle stored beyond 16 bits is listed, and its line shows it to be put right.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(program().program_options.option_database->path().c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 5000);
+    EXPECT_EQ(sqlite3_exec(other, "UPDATE aspects SET angle_degs = 99999 WHERE Name = 'Standard' AND angle_degs = 90",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    model->choose_set("Standard");
+    ASSERT_EQ(model->list_of_aspects.back(), " 99999: 0");
+    model->choose_aspect(" 99999: 0");
+    EXPECT_TRUE(model->aspect_frame);
+    EXPECT_EQ(model->boxes.angle_degs, "99999");
 }
 
 TEST_F(AspectWindow, ASetOfTrinesOnlyIsCreatedByItsFirstSavedAspect) {

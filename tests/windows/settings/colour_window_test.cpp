@@ -3,6 +3,7 @@
 #include "windows/settings/settings_fixture.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <map>
 #include <set>
@@ -160,6 +161,38 @@ TEST_F(ColourWindow, ASetShownAndSavedUnchangedKeepsItsFields) {
     model->save();
     EXPECT_EQ(stored_set("Screen").colours.flow_colours, 1);
     EXPECT_EQ(stored_set("Screen").display_or_printer, 1);
+}
+
+// A set another program stored with a colour beyond 32 bits, a text in a flag and no
+// value in a colour opens all the same: those fields show black and off, the message names
+// them, and a save of the set stores what the editor shows.
+TEST_F(ColourWindow, ASetHoldingValuesNoColourTakesOpensWithThemAsBlackAndTells) {
+    const ColourSetRecord before = stored_set("Screen");
+    {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(program().program_options.option_database->path().c_str(), &other), SQLITE_OK);
+        sqlite3_busy_timeout(other, 5000);
+        EXPECT_EQ(sqlite3_exec(other,
+                               "UPDATE colour SET aries_g = 1e12, flow_colours = 'yes', Leo_g = NULL "
+                               "WHERE Name = 'Screen'",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(other);
+        sqlite3_close(other);
+    }
+    model->open(kScreenColourSet);
+    messages().clear();
+    model->choose("Screen");
+    ASSERT_EQ(messages().shown().size(), 1u);
+    const std::string& told = messages().last().text;
+    for (const char* field : {"\"aries_g\"", "\"flow_colours\"", "\"Leo_g\""})
+        EXPECT_NE(told.find(field), std::string::npos) << field << " in " << told;
+    EXPECT_EQ(model->set.colours.aries_g, 0);
+    EXPECT_EQ(model->set.colours.Leo_g, 0);
+    EXPECT_EQ(model->set.colours.flow_colours, 0);
+    EXPECT_EQ(model->set.colours.Taurus_g, before.colours.Taurus_g);
+    model->save();
+    EXPECT_EQ(stored_set("Screen").colours.aries_g, 0);
 }
 
 TEST_F(ColourWindow, ARedAriesReachesTheTableAndARestart) {

@@ -20,6 +20,7 @@
 #include "data/events_fixture.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -855,6 +856,48 @@ TEST(ProgramShell, AChartZodiacRemovedWhileTheProgramRunsIsSaidOnceAndTheListFol
         EXPECT_EQ(r.messages.last().text, "Zodiac: Sidereal SVP does not exist");
         EXPECT_EQ(r.messages.last().title, "VELMORAK");
     }
+}
+
+// A zodiac another program stored with an epoch year beyond 16 bits, made the chart zodiac:
+// the start refuses it as it refuses an unknown reference star, the program runs on in the
+// tropical zodiac, and the set-up of the charts' options refuses it alike; before, each ended
+// the program with a run-time error.
+TEST(ProgramShell, AZodiacHoldingANumberSetUpCannotReadIsRefusedByTheStartAndTheCharts) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    test::ShellInDataFolder s("velmorak_shell_zodiac_", {"option.mdb"});
+    {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open((s.folder.path() / "option.mdb").c_str(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other,
+                               "INSERT INTO zodiac (Name, star, defined, constellation, day, Month, year, gj, deg, Min, "
+                               "sec) VALUES ('Odd epoch', ' ', 'Epoch', 'Equal', 1, 1, 99999, 'G', 0, 0, 0);"
+                               "UPDATE options SET zodiac = 'Odd epoch'",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(other);
+        sqlite3_close(other);
+    }
+    const std::string refused = "Zodiac: Odd epoch cannot be used - its YEAR \"99999\" is no number the program can read.";
+    EXPECT_FALSE(test::ends_the_program([&] {
+        s.shell.start();
+        settle();
+    }));
+    ASSERT_EQ(s.messages.shown().size(), 1u) << "told once";
+    EXPECT_EQ(s.messages.last().text.rfind(refused, 0), 0u) << s.messages.last().text;
+    EXPECT_EQ(s.program.current_option_set.current_zodiac, "Tropical");
+    EXPECT_TRUE(s.shell.main_window().isVisible());
+
+    // Chosen again (as a chart reloads its options), the display options' set-up refuses it.
+    s.messages.clear();
+    s.program.current_option_set.current_zodiac = "Odd epoch";
+    EXPECT_FALSE(test::ends_the_program([&] {
+        s.shell.apply_display_options();
+        settle();
+    }));
+    ASSERT_EQ(s.messages.shown().size(), 1u);
+    EXPECT_EQ(s.messages.last().text.rfind(refused, 0), 0u) << s.messages.last().text;
+    EXPECT_EQ(s.program.current_option_set.current_zodiac, "Tropical");
+    s.shell.main_window().hide();
 }
 
 TEST(ProgramShell, PanelsListsAndThePopUpMenu) {
