@@ -58,11 +58,9 @@ void EventSearchModel::choose_line(int line) {
 EventSearchModel::Loaded EventSearchModel::load_chosen_event(const std::string& consequence) {
     refused_ = false;
     if (chosen_ < 0) return Loaded::no;
-    bool ok = true;
     const std::string kept = entry_.event_bookmark;
     try {
-        store_.save_changed_event_prompt(false, ok);
-        if (!ok) return Loaded::no;
+        if (!settle_entry_edits()) return Loaded::no;
         entry_.event_bookmark = location_.event_bookmarks.at(static_cast<std::size_t>(chosen_));
         if (!store_.show_current_event_record(consequence)) return Loaded::with_faults;
     } catch (const FatalError&) {
@@ -78,6 +76,20 @@ EventSearchModel::Loaded EventSearchModel::load_chosen_event(const std::string& 
         return Loaded::no;
     }
     return Loaded::usable;
+}
+
+bool EventSearchModel::settle_entry_edits() {
+    bool ok = true;
+    store_.save_changed_event_prompt(false, ok);
+    return ok;
+}
+
+bool EventSearchModel::display_search(
+    const std::function<void(const std::vector<std::string>& bookmarks, int line)>& enter) {
+    if (chosen_ < 0) return true;
+    if (!settle_entry_edits()) return false;
+    enter(location_.event_bookmarks, chosen_);
+    return true;
 }
 
 bool EventSearchModel::copy_to_event(int slot) {

@@ -12,6 +12,7 @@
 #include "data/entry_window_model.h"
 #include "data/event_store.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,10 @@ public:
     bool copy_to_event(int slot);
     // "EDIT EVENT": the event into the entry window, to be edited there.
     bool edit();
+    // "DISPLAY SEARCH": the chosen line and the list's events handed to the aspect-figure
+    // search (`enter`), which loads the event into the entry window and chart slot 0. False
+    // when the entry window's edits must be put right first (nothing is handed over then).
+    bool display_search(const std::function<void(const std::vector<std::string>& bookmarks, int line)>& enter);
     // "DELETE EVENT": after a Yes, the event is deleted, the bookmarks naming it are
     // forgotten and the list is read afresh. True when it was deleted.
     bool delete_event();
@@ -65,6 +70,10 @@ private:
     // an event may not (told, ending with `consequence`), or shown and fit for use.
     enum class Loaded { no, with_faults, usable };
     Loaded load_chosen_event(const std::string& consequence);
+    // The entry window's unsaved edits settled as its save mode says ("UPDATE EVENT?"), before
+    // a command puts another event into it; false when they must be put right first (the
+    // window's check failed, or the save was refused and told).
+    bool settle_entry_edits();
 
     EventStore& store_;
     EventsLocation& location_;

@@ -102,13 +102,7 @@ EventSearchWindow::EventSearchWindow(Shell& shell)
     connect(search_cancel, &QPushButton::clicked, this, &QWidget::hide);
     connect(search_edit, &QPushButton::clicked, this, [this] { edit(); });
     connect(search_delete, &QPushButton::clicked, this, [this] { delete_event(); });
-    // The chosen event on the chart window with the aspect-figure frame.
-    connect(aspect_pattern, &QPushButton::clicked, this, [this] {
-        if (model_.chosen_line() < 0) return;
-        shell_.guarded([&] {
-            shell_.chart_figures().enter_pattern_search(shell_.program().events.event_bookmarks, model_.chosen_line());
-        });
-    });
+    connect(aspect_pattern, &QPushButton::clicked, this, [this] { display_search(); });
 }
 
 QPushButton* EventSearchWindow::button(const char* object_name) const {
@@ -180,6 +174,19 @@ void EventSearchWindow::copy_to_event(int slot) {
     }
     if (slot == 1) hide();
     shell_.show_main_window();
+}
+
+void EventSearchWindow::display_search() {
+    // The chosen event on the chart window with the aspect-figure frame, once the entry
+    // window's edits are settled.
+    bool put_right = false;
+    shell_.guarded([&] {
+        put_right = !model_.display_search([this](const std::vector<std::string>& bookmarks, int line) {
+            shell_.chart_figures().enter_pattern_search(bookmarks, line);
+        });
+    });
+    // Unsaved edits of the entry window to put right first: shown there, this window staying.
+    if (put_right) shell_.entry_window().show_window();
 }
 
 void EventSearchWindow::edit() {

@@ -46,6 +46,7 @@ private:
     void rebuild(bool tell);
     void show_list();
     void copy_to_event(int slot);
+    void display_search();
     void edit();
     void delete_event();
 

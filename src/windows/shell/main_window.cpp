@@ -533,8 +533,17 @@ void MainWindow::set_option_list_texts(const DisplayOptionLists& t) {
         {OptionList::listings_zodiac, &t.listings_zodiac},
     };
     filling_ = true;
-    for (const auto& [list, text] : texts) option_list(list)->setEditText(QString::fromStdString(*text));
+    for (const auto& [list, text] : texts) show_choice(*option_list(list), QString::fromStdString(*text));
     filling_ = false;
+}
+
+void MainWindow::show_choice(QComboBox& list, const QString& text) {
+    // The line of that text, else of that text in other capitals (a name typed or stored
+    // so); none where no line holds it, so that Down goes to the first line.
+    int line = list.findText(text);
+    if (line < 0) line = list.findText(text, Qt::MatchFixedString);
+    list.setCurrentIndex(line);
+    list.setEditText(text);
 }
 
 void MainWindow::fill_house_system_lists(const std::string& polar) {
@@ -543,13 +552,12 @@ void MainWindow::fill_house_system_lists(const std::string& polar) {
     QComboBox* polar_list = option_list(OptionList::Selected_polar_house_system);
     const QString house_text = house->currentText();
     polar_list->clear();
-    polar_list->setEditText(QString::fromStdString(polar));
     for (std::string_view choice : house_system_choices()) {
         house->addItem(q_main_window(choice));
         polar_list->addItem(q_main_window(choice));
     }
-    house->setEditText(house_text);
-    polar_list->setEditText(QString::fromStdString(polar));
+    show_choice(*house, house_text);
+    show_choice(*polar_list, QString::fromStdString(polar));
     filling_ = false;
 }
 
@@ -606,7 +614,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
                 filling_ = true;
                 combo->clear();
                 for (const std::string& entry : filled.entries) combo->addItem(QString::fromStdString(entry));
-                combo->setEditText(QString::fromStdString(filled.text));
+                show_choice(*combo, QString::fromStdString(filled.text));
                 filling_ = false;
             } else if (event->type() == QEvent::FocusOut && info.list == OptionList::selected_house_system &&
                        !filling_) {

@@ -80,6 +80,9 @@ private:
     // The commands of window_registry.h: greyed while their windows are not there.
     void apply_command_windows();
     QDir data_folder() const;
+    // Shows `text` as an option list's choice, with its line as the list's current line: the
+    // keys and the drop-down move on from what the list shows.
+    static void show_choice(QComboBox& list, const QString& text);
 
     Shell& shell_;
     QPixmap background_;

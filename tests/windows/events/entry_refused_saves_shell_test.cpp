@@ -2,12 +2,13 @@
 // keys and clicks: the edits stay in the entry window and are asked about by every step that
 // would drop them, until they are saved or let go; each refusal names the command that saves
 // again where the user is; and Edit active event tells the lock and offers DELETE EVENT for a
-// stored event whatever the lock did to a read.
+// stored event whatever the lock did to a read. DISPLAY SEARCH of the event search asks too.
 
 #include "running_events.h"
 
 #include "support/one_action.h"
 #include "support/other_process.h"
+#include "windows/charts/chart_window.h"
 #include "windows/events/event_search_window.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +191,62 @@ TEST(RefusedSaves, ARefusalWhereNoSaveEventIsInSightNamesTheCommandThatSavesFrom
         r.press_on_panel(c.panel, Qt::Key_S);
         EXPECT_TRUE(r.messages.shown().empty()) << all_told(r.messages);
         EXPECT_EQ(stored_comments(file), "on the panel only");
+    }
+}
+
+// Comments typed into the entry window and kept nowhere else, then the event search (Ctrl+F on
+// the main window), the event's line clicked and DISPLAY SEARCH: "UPDATE EVENT?" is asked
+// before the chosen event is loaded. No lets the edit go and the chart window shows the event;
+// Yes stores the edit first. Yes refused while another program reads the events file keeps the
+// edit in the entry window, which shows, the event search open and no chart window shown, and
+// the next DISPLAY SEARCH asks again. (The chosen event was loaded over the edit unasked.)
+TEST(RefusedSaves, DisplaySearchAsksAboutTheEntryWindowsEditBeforeItLoadsTheChosenEvent) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    const test::ShortLockWaits short_waits;
+    const struct {
+        const char* what;
+        MessageAnswer answer;
+        bool refused;  // the save refused: another program reads the events file
+    } cases[] = {{"No", MessageAnswer::No, false}, {"Yes", MessageAnswer::Yes, true}, {"Yes", MessageAnswer::Yes, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("answered ") + c.what + (c.refused ? ", the save refused" : ""));
+        RunningWithPanelEvent r;
+        const std::string file = r.program.events.events_database->path();
+        const std::string before = stored_comments(file);
+        EventEntryWindow& entry = r.edit_panel(1);
+        type_comments(entry, "typed words");
+        r.press_on_panel(1, Qt::Key_F);
+        EventSearchWindow& search = r.shell.event_search_window();
+        ASSERT_TRUE(search.isVisible());
+        ASSERT_EQ(search.search_list()->count(), 1);
+        test::click_line(search.search_list(), 0);
+        const auto display_search = [&](MessageAnswer answer) {
+            r.messages.clear();
+            r.messages.answer_next(answer);
+            QTest::mouseClick(search.button("aspect_pattern"), Qt::LeftButton);
+            settle();
+            EXPECT_EQ(questions_asked(r.messages), 1) << all_told(r.messages);
+        };
+        if (c.refused) {
+            const auto other = test::sqlite_client_holding(file, false);
+            display_search(c.answer);
+            EXPECT_NE(all_told(r.messages).find(test::client_named(*other, false)), std::string::npos)
+                << all_told(r.messages);
+            EXPECT_TRUE(entry.isVisible());
+            EXPECT_EQ(test::box_text(entry, C::inp_comments).toStdString(), "typed words") << "the edit stays";
+            EXPECT_TRUE(search.isVisible());
+            EXPECT_FALSE(r.shell.chart_window().isVisible());
+            EXPECT_FALSE(r.program.chart_window.flags.aspect_pattern_mode);
+            EXPECT_EQ(stored_comments(file), before);
+        }
+        // Asked again once the other program has let go.
+        display_search(c.refused ? MessageAnswer::No : c.answer);
+        EXPECT_EQ(stored_comments(file), c.answer == MessageAnswer::Yes && !c.refused ? "typed words" : before);
+        EXPECT_TRUE(r.shell.chart_window().isVisible());
+        EXPECT_TRUE(r.program.chart_window.flags.aspect_pattern_mode);
+        EXPECT_FALSE(search.isVisible());
+        EXPECT_EQ(r.program.entry_window.text(C::inp_comments), stored_comments(file)) << "the event loaded";
+        EXPECT_FALSE(r.program.entry_window.event_changed);
     }
 }
 

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <initializer_list>
-#include <set>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -127,9 +126,11 @@ void choices_stand_while_option_mdb_takes_no_write(rlim_t limit, bool fill_disk,
                                                                              : s.program.chart_options.field(info.field);
         EXPECT_EQ(value.text_or_empty(), up[k]);
     }
+    // The ephemeris lists, moved after the charts' lists, leave the ephemeris options in the
+    // current set: their zodiac and aspect set.
     EXPECT_EQ(current.house_system, up[0]);
-    EXPECT_EQ(current.current_zodiac, up[2]);
-    EXPECT_EQ(current.current_aspect_set, up[3]);
+    EXPECT_EQ(current.current_zodiac, up[6]);
+    EXPECT_EQ(current.current_aspect_set, up[7]);
 
     // option.mdb takes writes again: the next move stores every choice, and nothing is told.
     fs::remove(s.folder.path() / "filler");
@@ -188,10 +189,11 @@ std::vector<std::string> move_house_systems_under_a_limit(test::ShellInDataFolde
     return shown;
 }
 
-// Ten moves of the house system list down by the keys, all but one refused: one of them onto
-// the house system option.mdb holds, which the file needs no write for. The refusal is told
-// once, not again at the refused move after it, and option.mdb is left as it was. (The move
-// onto the file's own value wrote nothing, yet was taken for a write the file took again.)
+// Ten moves of the house system list up and down by the keys, all but two refused: two of them
+// back onto the house system option.mdb holds, which the file needs no write for. The refusal
+// is told once, not again at the refused moves after them, and option.mdb is left as it was.
+// (The move onto the file's own value wrote nothing, yet was taken for a write the file took
+// again.)
 TEST(OptionListsWithoutRoom, TenRefusedMovesOfTheHouseSystemAreToldOnce) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     test::ShellInDataFolder s("velmorak_lists_told_once_");
@@ -201,9 +203,10 @@ TEST(OptionListsWithoutRoom, TenRefusedMovesOfTheHouseSystemAreToldOnce) {
     const std::string option_bytes = bytes_of(option_file);
     s.messages.clear();
     const std::vector<std::string> shown = move_house_systems_under_a_limit(
-        s, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,
-            Qt::Key_Down, Qt::Key_Down});
-    ASSERT_EQ(std::set<std::string>(shown.begin(), shown.end()).size(), shown.size()) << ::testing::PrintToString(shown);
+        s, {Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up,
+            Qt::Key_Up, Qt::Key_Up});
+    for (std::size_t k = 0; k < shown.size(); ++k)
+        ASSERT_NE(shown[k], k == 0 ? held : shown[k - 1]) << "a key chose nothing: " << ::testing::PrintToString(shown);
     ASSERT_NE(std::find(shown.begin(), shown.end() - 1, held), shown.end() - 1)
         << "no move came onto " << held << " before the last";
     EXPECT_EQ(s.messages.shown().size(), 1u) << all_told(s.messages);
