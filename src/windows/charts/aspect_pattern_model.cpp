@@ -183,6 +183,9 @@ void AspectPatternModel::search(bool forwards) {
     const bool browse = frame_.figure.star_points == 0 && !frame_.figure.kite;
     const int size = static_cast<int>(bookmarks_.size());
     const int to_look_at = forwards ? size - 1 - line_ : line_;
+    // Each event looked at goes through the entry window: its edit is settled once, before
+    // the first; at either end of the list nothing is loaded and nothing asked.
+    if (to_look_at > 0 && !hooks_.settle_entry_edits()) return;
     int looked_at = 0;
     int passed_over = 0;
     bool found = false;
@@ -233,6 +236,7 @@ void AspectPatternModel::leave_mode() {
 
 void AspectPatternModel::copy_to_event(int number) {
     if (number < 1 || number > 4 || line_ < 0 || line_ >= static_cast<int>(bookmarks_.size())) return;
+    if (!hooks_.settle_entry_edits()) return;
     if (!hooks_.load_event_into_slot(bookmarks_[static_cast<std::size_t>(line_)], number, true)) return;
     leave_mode();
     hooks_.apply_display_options();

@@ -74,6 +74,10 @@ public:
     // not goes into no slot: false, its faults told where `tell` asks it (a search that
     // passes over it counts it instead).
     virtual bool load_event_into_slot(const std::string& /*bookmark*/, int /*slot*/, bool /*tell*/) { return true; }
+    // The entry window's unsaved edit settled as its save mode says ("UPDATE EVENT?"), before
+    // a command loads another event into the window; false when it must be put right first
+    // (the command then loads nothing).
+    virtual bool settle_entry_edits() { return true; }
     // A search or a step passed over `count` events that hold what an event may not.
     virtual void tell_passed_over(int /*count*/) {}
     // The search list's selection moves to that line.
@@ -121,7 +125,9 @@ public:
     // "SEARCH FORWARDS" / "SEARCH BACKWARDS": with "None" one event on; otherwise on
     // until an event with the figure is shown. At either end of the list the last
     // event loaded is shown again; so it is when the user cancels a search. Events that
-    // hold what an event may not are passed over, and how many is told at the end.
+    // hold what an event may not are passed over, and how many is told at the end. The
+    // entry window's edit is settled before the first event is loaded; one to put right
+    // first stops the search there.
     void search(bool forwards);
     // A world-view or chart-type option clicked: the event is drawn again in it.
     void choose_view(PatternView view);
@@ -129,7 +135,8 @@ public:
     // An orb text chosen from the list.
     void choose_orb(std::string_view text);
     // "Copy to Event Number" 1..4: the event shown becomes that event of the main window
-    // (unless its record holds what an event may not by now: told, and the search stays).
+    // (unless its record holds what an event may not by now: told, and the search stays),
+    // once the entry window's edit is settled (one to put right first: the search stays).
     void copy_to_event(int number);
     // "EXIT": back to the search window.
     void exit();

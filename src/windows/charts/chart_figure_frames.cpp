@@ -8,6 +8,8 @@
 #include "windows/charts/chart_drawings.h"
 #include "windows/charts/chart_window.h"
 #include "windows/events/error_list_window.h"
+#include "windows/events/event_entry_window.h"
+#include "windows/events/event_search_model.h"
 #include "windows/events/event_search_window.h"
 #include "windows/shell/shell.h"
 #include "windows/widgets/focus_handlers.h"
@@ -455,6 +457,14 @@ bool ChartFigureFrames::load_event_into_slot(const std::string& bookmark, int sl
     }
     p.entry_window.aspect_pattern_mode = false;
     return true;
+}
+
+bool ChartFigureFrames::settle_entry_edits() {
+    if (settle_entry_edit_before_loading(shell_.store())) return true;
+    // The edit to put right, or to save again as the refusal told, is shown where it is; the
+    // chart window keeps the event it showed.
+    shell_.entry_window().show_window();
+    return false;
 }
 
 void ChartFigureFrames::tell_passed_over(int count) {

@@ -62,6 +62,7 @@ public:
 
     // AspectPatternHooks.
     bool load_event_into_slot(const std::string& bookmark, int slot, bool tell) override;
+    bool settle_entry_edits() override;
     void tell_passed_over(int count) override;
     void select_list_line(int line) override;
     void apply_display_options() override;

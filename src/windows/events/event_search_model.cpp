@@ -60,7 +60,7 @@ EventSearchModel::Loaded EventSearchModel::load_chosen_event(const std::string& 
     if (chosen_ < 0) return Loaded::no;
     const std::string kept = entry_.event_bookmark;
     try {
-        if (!settle_entry_edits()) return Loaded::no;
+        if (!settle_entry_edit_before_loading(store_)) return Loaded::no;
         entry_.event_bookmark = location_.event_bookmarks.at(static_cast<std::size_t>(chosen_));
         if (!store_.show_current_event_record(consequence)) return Loaded::with_faults;
     } catch (const FatalError&) {
@@ -78,16 +78,16 @@ EventSearchModel::Loaded EventSearchModel::load_chosen_event(const std::string& 
     return Loaded::usable;
 }
 
-bool EventSearchModel::settle_entry_edits() {
+bool settle_entry_edit_before_loading(EventStore& store) {
     bool ok = true;
-    store_.save_changed_event_prompt(false, ok);
+    store.save_changed_event_prompt(false, ok);
     return ok;
 }
 
 bool EventSearchModel::display_search(
     const std::function<void(const std::vector<std::string>& bookmarks, int line)>& enter) {
     if (chosen_ < 0) return true;
-    if (!settle_entry_edits()) return false;
+    if (!settle_entry_edit_before_loading(store_)) return false;
     enter(location_.event_bookmarks, chosen_);
     return true;
 }

@@ -20,6 +20,13 @@ namespace velmorak {
 
 inline constexpr const char* kEventSearchCaption = "EVENT SEARCH WINDOW";
 
+// The entry window's unsaved edit settled as its save mode says ("UPDATE EVENT?": Yes saves
+// it, No lets it go) before a command loads another event into the window: the event
+// search's commands and the aspect-figure search's steps and Copy to Event Number. False
+// when it must be put right first (the window's check failed, or the save was refused and
+// told): the edit stays, and the command loads nothing.
+bool settle_entry_edit_before_loading(EventStore& store);
+
 class EventSearchModel {
 public:
     EventSearchModel(EventStore& store, EventsLocation& location, EntryWindowModel& entry, ChartSlots& slots,
@@ -70,10 +77,6 @@ private:
     // an event may not (told, ending with `consequence`), or shown and fit for use.
     enum class Loaded { no, with_faults, usable };
     Loaded load_chosen_event(const std::string& consequence);
-    // The entry window's unsaved edits settled as its save mode says ("UPDATE EVENT?"), before
-    // a command puts another event into it; false when they must be put right first (the
-    // window's check failed, or the save was refused and told).
-    bool settle_entry_edits();
 
     EventStore& store_;
     EventsLocation& location_;

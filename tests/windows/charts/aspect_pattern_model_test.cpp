@@ -1,5 +1,6 @@
 // The aspect-figure search: the figure test, the orb list, the chart of each choice,
-// and browsing, searching and copying over a small search list.
+// and browsing, searching and copying over a small search list, each step that loads an
+// event settling the entry window's edit first.
 
 #include "core/legacy_numeric.h"
 #include "windows/charts/aspect_pattern_model.h"
@@ -113,6 +114,9 @@ struct Browsing : AspectPatternHooks, ::testing::Test {
     int cancel_after = -1;
     // The events whose records hold what an event may not.
     std::set<std::string> faulty;
+    // How often the entry window's edit was settled, and whether it was (false: to put right).
+    int settles = 0;
+    bool settled = true;
 
     bool load_event_into_slot(const std::string& bookmark, int slot, bool tell) override {
         const bool refused = faulty.contains(bookmark);
@@ -121,6 +125,10 @@ struct Browsing : AspectPatternHooks, ::testing::Test {
         slots.at(0, slot) = bookmark;
         slots.at(1, slot) = "Birth";
         return true;
+    }
+    bool settle_entry_edits() override {
+        ++settles;
+        return settled;
     }
     void tell_passed_over(int count) override { log.push_back("passed over " + std::to_string(count)); }
     void select_list_line(int line) override { log.push_back("line " + std::to_string(line)); }
@@ -229,6 +237,34 @@ TEST_F(Browsing, EventsHoldingWhatAnEventMayNotAreNeitherShownNorCopied) {
     EXPECT_EQ(run([&] { model.copy_to_event(2); }), (Log{"load c 2 told"}));
     EXPECT_TRUE(window.flags.aspect_pattern_mode);
     EXPECT_EQ(slots.at(0, 2), "");
+}
+
+// A step, a search and Copy to Event Number settle the entry window's edit once, before
+// their first event is loaded; one left to put right stops them with nothing loaded or
+// drawn. A step at the list's end loads nothing and asks nothing.
+TEST_F(Browsing, StepsSearchesAndCopiesSettleTheEntryWindowsEditBeforeTheyLoadAnEvent) {
+    model.enter({"a", "b", "c", "d"}, 1);
+    EXPECT_EQ(settles, 0) << "DISPLAY SEARCH settles in the event search";
+    settled = false;
+    for (const bool forwards : {true, false}) {
+        EXPECT_TRUE(run([&] { model.search(forwards); }).empty());
+        EXPECT_EQ(model.line(), 1);
+    }
+    EXPECT_TRUE(run([&] { model.copy_to_event(2); }).empty());
+    EXPECT_TRUE(window.flags.aspect_pattern_mode);
+    EXPECT_EQ(slots.at(0, 2), "");
+    EXPECT_EQ(settles, 3);
+
+    settles = 0;
+    settled = true;
+    model.frame().figure = star(2);
+    EXPECT_EQ(run([&] { model.search(true); }), (Log{"line 2", "load c 0", "draw c star_geo"}));
+    EXPECT_EQ(run([&] { model.search(true); }), (Log{"line 3", "load d 0", "draw d star_geo"}));
+    EXPECT_EQ(settles, 2);
+    EXPECT_EQ(run([&] { model.search(true); }), (Log{"draw d star_geo"}));
+    EXPECT_EQ(settles, 2) << "nothing to load at the end";
+    EXPECT_EQ(run([&] { model.copy_to_event(2); }), (Log{"load d 2", "hide chart", "main window"}));
+    EXPECT_EQ(settles, 3);
 }
 
 TEST_F(Browsing, ExitGoesBackToTheSearchWindowWithTheDisplayedSlotRestored) {

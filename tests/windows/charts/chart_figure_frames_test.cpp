@@ -1,6 +1,7 @@
 // The chart window's planetary motion frame and aspect-figure frame in the running
 // program: the motion chart drawn from the main window's command, and the figure
-// search entered from the event search window, finding an opposition and copying it.
+// search entered from the event search window, finding an opposition and copying it;
+// its browse and copy asking about the entry window's unsaved edit first.
 
 #include "windows/charts/chart_figure_frames.h"
 #include "windows/charts/chart_window.h"
@@ -9,6 +10,11 @@
 #include "windows/shell/main_window.h"
 #include "windows/shell/shell_fixture.h"
 #include "windows/widgets/keyboard_fixture.h"
+#include "windows/events/running_events.h"
+
+#include "common/slot_columns.h"
+#include "support/one_action.h"
+#include "support/other_process.h"
 
 #include "display/qt_surface.h"
 
@@ -29,6 +35,22 @@ namespace {
 
 using test::settle;
 
+// A birth at York at noon added to the active table, as another program writes one.
+void add_birth(Program& program, const char* surname, const char* day, const char* month, const char* year) {
+    auto rs = program.events.events_database->open_table(program.events.db_table);
+    rs->add_new();
+    const std::pair<const char*, const char*> fields[] = {
+        {"F_Event", "Birth"},  {"F_Version", "1"},   {"F_Surname", surname}, {"F_Firstname", "Ann"},
+        {"F_Place", "York"},   {"F_day", day},       {"F_month", month},     {"F_year", year},
+        {"F_gj", "G"},         {"F_hours", "12"},    {"F_mins", "0"},        {"F_secs", "0"},
+        {"F_msecs", "0"},      {"F_Lat_deg", "53"},  {"F_lat_min", "57"},    {"F_lat_sec", "0"},
+        {"F_Lat_ns", "N"},     {"F_long_deg", "1"},  {"F_long_min", "5"},    {"F_long_sec", "0"},
+        {"F_long_ew", "W"},    {"F_time_zone", "GMT"}, {"F_lz", "Z"},        {"F_med_deg", "0"},
+        {"F_med_min", "0"},    {"F_med_ew", "W"},    {"F_dst", "0"},         {"F_epoch_exists", "N"}};
+    for (const auto& [field, value] : fields) rs->set(field, value);
+    rs->update();
+}
+
 struct RunningFigureFrames : test::ShellInDataFolder {
     test::ErrorListAnswerer answerer;  // the shared error list is modal: read and answered
     std::vector<std::string>& listed = answerer.listed;  // what it showed
@@ -46,18 +68,7 @@ struct RunningFigureFrames : test::ShellInDataFolder {
         return qobject_cast<T*>(shell.chart_figures().control(name));
     }
     void add_event(const char* surname, const char* day, const char* month, const char* year) {
-        auto rs = program.events.events_database->open_table(program.events.db_table);
-        rs->add_new();
-        const std::pair<const char*, const char*> fields[] = {
-            {"F_Event", "Birth"},  {"F_Version", "1"},   {"F_Surname", surname}, {"F_Firstname", "Ann"},
-            {"F_Place", "York"},   {"F_day", day},       {"F_month", month},     {"F_year", year},
-            {"F_gj", "G"},         {"F_hours", "12"},    {"F_mins", "0"},        {"F_secs", "0"},
-            {"F_msecs", "0"},      {"F_Lat_deg", "53"},  {"F_lat_min", "57"},    {"F_lat_sec", "0"},
-            {"F_Lat_ns", "N"},     {"F_long_deg", "1"},  {"F_long_min", "5"},    {"F_long_sec", "0"},
-            {"F_long_ew", "W"},    {"F_time_zone", "GMT"}, {"F_lz", "Z"},        {"F_med_deg", "0"},
-            {"F_med_min", "0"},    {"F_med_ew", "W"},    {"F_dst", "0"},         {"F_epoch_exists", "N"}};
-        for (const auto& [field, value] : fields) rs->set(field, value);
-        rs->update();
+        add_birth(program, surname, day, month, year);
     }
 };
 
@@ -214,6 +225,113 @@ TEST(ChartFigureFrames, TheFigureSearchFindsAnOppositionAndCopiesTheEventToEvent
     EXPECT_EQ(r.program.chart_slots.display_slot, 1);
     EXPECT_FALSE(r.program.chart_window.flags.aspect_pattern_mode);
     EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+}
+
+// The comments of the stored event of that surname, as another program reads them.
+std::string stored_comments_of(const std::string& file, const std::string& surname) {
+    auto rs = db::Database::open(file)->open_table("Events");
+    for (rs->move_first(); !rs->eof(); rs->move_next())
+        if (rs->get("F_Surname").text_or_empty() == surname) return rs->get("F_comments").text_or_empty();
+    return "(none)";
+}
+
+// The frame's middle event of three (Baker) on the chart window, entered by DISPLAY SEARCH;
+// then the entry window opened on panel 1's event (Walker, Ctrl+E) and its comments typed,
+// and a command of the frame that loads another event pressed by keys: SEARCH FORWARDS,
+// SEARCH BACKWARDS, or Copy to Event Number 2. "UPDATE EVENT?" is asked before the event is
+// loaded. No lets the edit go and the command goes on; Yes stores the edit first. Yes refused
+// while another program reads the events file keeps the edit in the entry window, which
+// shows, the frame still on Baker and event 2 as it was, and the same command asks again
+// once the other program has let go. (The event was loaded over the edit unasked.)
+TEST(ChartFigureFrames, BrowseAndCopyAskAboutTheEntryWindowsEditBeforeTheyLoadAnotherEvent) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    using test::all_told;
+    using test::questions_asked;
+    const test::ShortLockWaits short_waits;
+    const struct {
+        const char* what;
+        const char* button;
+        const char* loaded;  // the surname of the event the command loads
+        bool copies;         // into event 2, leaving the chart window
+    } commands[] = {
+        {"SEARCH FORWARDS", "ap_forward", "Walker", false},
+        {"SEARCH BACKWARDS", "ap_back", "Able", false},
+        {"Copy to Event Number 2", "ap_2", "Baker", true},
+    };
+    const struct {
+        const char* what;
+        MessageAnswer answer;
+        bool refused;  // the save refused: another program reads the events file
+    } answers[] = {{"No", MessageAnswer::No, false}, {"Yes", MessageAnswer::Yes, true}, {"Yes", MessageAnswer::Yes, false}};
+    for (const auto& command : commands) {
+        for (const auto& a : answers) {
+            SCOPED_TRACE(std::string(command.what) + ", answered " + a.what + (a.refused ? ", the save refused" : ""));
+            test::RunningWithPanelEvent r;
+            add_birth(r.program, "Able", "2", "3", "1950");
+            add_birth(r.program, "Baker", "14", "7", "1961");
+            const std::string file = r.program.events.events_database->path();
+            const std::string before = stored_comments_of(file, "Walker");
+
+            r.press_on_panel(1, Qt::Key_F);
+            EventSearchWindow& search = r.shell.event_search_window();
+            ASSERT_TRUE(search.isVisible());
+            ASSERT_EQ(search.search_list()->count(), 3);
+            test::click_line(search.search_list(), 1);
+            QTest::mouseClick(search.button("aspect_pattern"), Qt::LeftButton);
+            settle();
+            ChartWindow& window = r.shell.chart_window();
+            ASSERT_TRUE(window.isVisible());
+            auto* surname = qobject_cast<QLabel*>(r.shell.chart_figures().control("ap_surname"));
+            ASSERT_EQ(surname->text(), "Baker");
+
+            EventEntryWindow& entry = r.edit_panel(1);
+            auto* comments = qobject_cast<QLineEdit*>(entry.box(EntryControl::inp_comments));
+            QApplication::setActiveWindow(&entry);
+            comments->setFocus();
+            comments->selectAll();
+            QTest::keyClicks(comments, "typed words");
+            ASSERT_TRUE(r.program.entry_window.event_changed);
+
+            const auto press = [&](MessageAnswer answer) {
+                r.messages.clear();
+                r.messages.answer_next(answer);
+                QApplication::setActiveWindow(&window);
+                auto* button = qobject_cast<QPushButton*>(r.shell.chart_figures().control(command.button));
+                button->setFocus();
+                QTest::keyClick(button, Qt::Key_Space);
+                settle();
+                EXPECT_EQ(questions_asked(r.messages), 1) << all_told(r.messages);
+            };
+            if (a.refused) {
+                const auto other = test::sqlite_client_holding(file, false);
+                press(a.answer);
+                EXPECT_NE(all_told(r.messages).find(test::client_named(*other, false)), std::string::npos)
+                    << all_told(r.messages);
+                EXPECT_TRUE(entry.isVisible());
+                EXPECT_EQ(test::box_text(entry, EntryControl::inp_comments).toStdString(), "typed words")
+                    << "the edit stays";
+                EXPECT_TRUE(window.isVisible());
+                EXPECT_EQ(surname->text(), "Baker");
+                EXPECT_EQ(r.shell.chart_figures().pattern().line(), 1);
+                EXPECT_EQ(r.program.chart_slots.at(slot_column::F_Surname, 2), "");
+                EXPECT_EQ(stored_comments_of(file, "Walker"), before);
+            }
+            // Asked again once the other program has let go.
+            press(a.refused ? MessageAnswer::No : a.answer);
+            EXPECT_EQ(stored_comments_of(file, "Walker"),
+                      a.answer == MessageAnswer::Yes && !a.refused ? "typed words" : before);
+            EXPECT_EQ(r.program.entry_window.text(EntryControl::inp_surname), command.loaded) << "the event loaded";
+            EXPECT_FALSE(r.program.entry_window.event_changed);
+            if (command.copies) {
+                EXPECT_EQ(r.program.chart_slots.at(slot_column::F_Surname, 2), "Baker");
+                EXPECT_FALSE(window.isVisible());
+                EXPECT_TRUE(r.shell.main_window().isVisible());
+            } else {
+                EXPECT_EQ(surname->text(), command.loaded);
+                EXPECT_TRUE(window.isVisible());
+            }
+        }
+    }
 }
 
 }  // namespace
