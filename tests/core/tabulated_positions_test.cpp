@@ -166,7 +166,9 @@ TEST(TabulatedPositions, OptionalBodiesAreAppendedInOrderWithTheirGlyphs) {
 
 #ifdef VELMORAK_HAVE_SWE
 TEST(TabulatedPositions, EachMinorBodyCarriesTheNodeAndPerihelionLongitudeOfItsOwnOrbit) {
+    RecordingMessages messages;
     ChartInputs inputs;
+    inputs.messages = &messages;
     inputs.tabulated_tables = testing::built_tabulated_tables();
     if (inputs.tabulated_tables == nullptr) VELMORAK_MISSING_TEST_DATA("outer3.mdb and asteroid.mdb");
     inputs.chiron = 1;

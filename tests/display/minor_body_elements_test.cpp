@@ -6,6 +6,7 @@
 
 #include "page_fixture.h"
 
+#include "core/messages.h"
 #include "core/test_data.h"
 #include "display/chart_points.h"
 #include "display/planetary_data_page.h"
@@ -35,9 +36,11 @@ std::optional<double> sign_position_degrees(const std::string& text) {
 }
 
 struct MinorBodyElements : PageFixture {
+    RecordingMessages messages;
     ChartInputs inputs;
 
     MinorBodyElements() {
+        inputs.messages = &messages;
         inputs.tabulated_tables = built_tabulated_tables();
         inputs.chiron = 1;
         inputs.asteroids = 1;

@@ -7,6 +7,7 @@
 
 #include "core/angles.h"
 #include "core/chart_pipeline.h"
+#include "core/messages.h"
 #include "core/tabulated_bodies.h"
 #include "core/test_data.h"
 
@@ -58,6 +59,8 @@ inline std::string helio_glyph_at(const CalculationState& state, double longitud
 // The inputs need the outer-planet and asteroid tables.
 inline std::map<std::string, std::string> asteroid_glyphs_by_position(CalculationState& state, ChartInputs inputs,
                                                                       double jd) {
+    RecordingMessages messages;  // where the inputs name none: the tables' refusals are told here
+    if (inputs.messages == nullptr) inputs.messages = &messages;
     inputs.asteroids = 1;
     inputs.parts = ChartParts{};
     state.calculation_switches = {-1, -1, -1, -1, 0, -1, 1};  // planets, Sun and Moon, every term

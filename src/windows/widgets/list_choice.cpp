@@ -291,8 +291,10 @@ void ListChoice::show_chosen(int row) {
 }
 
 bool ListChoice::eventFilter(QObject* watched, QEvent* event) {
-    // Each press of a key or of the mouse on the list may choose once.
-    if (watched == list_.viewport() && is_press(*event)) {
+    // Each press of a key or of the mouse on the list may choose once. The event's kind is
+    // asked first: the list's viewport gets events (a hide, a child removed) while the list
+    // is being destroyed, when the list may no longer be asked for anything.
+    if (is_press(*event) && watched == list_.viewport()) {
         chose_in_event_ = false;
         key_moves_ = false;
         if (pending_ >= 0) {
