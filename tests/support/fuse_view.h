@@ -65,7 +65,9 @@ public:
             return;
         }
         constexpr long kFuseMagic = 0x65735546;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        // Waits as long as bindfs runs without its view (a busy machine mounts slowly); only
+        // a bindfs that neither mounts nor ends in minutes is given up, the test skipped.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);
         while (std::chrono::steady_clock::now() < until) {
             int status = 0;
             if (::waitpid(server_, &status, WNOHANG) == server_) {

@@ -7,6 +7,7 @@
 #include "support/fuse_view.h"
 #include "support/index_cell_damage.h"
 #include "support/other_process.h"
+#include "support/pipe_watchdog.h"
 #include "support/program_start.h"
 #include "support/replaced_files.h"
 #include "support/small_disk.h"
@@ -111,9 +112,18 @@ TEST(StartUpFiles, ANamedPipeAtADatabasesJournalNameNeverHoldsTheStart) {
         ASSERT_EQ(::mkfifo(journal.c_str(), 0644), 0);
         const std::string before = bytes_of(file);
 
-        const test::ProgramStart start = start_program_in(data, std::chrono::seconds(30));
+        // Judged by whether the start ever waits on the pipe, not by how long it takes: the
+        // watchdog lets a waiting reader go after a while and says so.
+        bool waited = false;
+        test::ProgramStart start;
+        {
+            test::PipeWatchdog watchdog(journal, std::chrono::seconds(20));
+            start = start_program_in(data, std::chrono::seconds(600));
+            waited = watchdog.fired();
+        }
         const std::string all = all_told(start);
-        ASSERT_TRUE(start.ended_in_time) << "the start waited on the named pipe\n" << all;
+        EXPECT_FALSE(waited) << "the start waited on the named pipe\n" << all;
+        ASSERT_TRUE(start.ended_in_time) << all;
         EXPECT_EQ(start.main_window_shown, c.main_window_shown) << all;
         ASSERT_FALSE(start.texts.empty());
         EXPECT_EQ(start.titles.back(), c.title) << all;
