@@ -427,11 +427,7 @@ SuperJournalsCleared remove_stale_super_journals(const std::filesystem::path& fo
             try {
                 if (std::optional<JournalMet> met = settle_hot_journal(file))
                     cleared.settled.emplace_back(path_links_resolved(file), std::move(*met));
-            } catch (const RuntimeError& undecided) {
-                cleared.left.emplace_back(super.string(), undecided.description());
-                still_named = true;
-                continue;
-            } catch (const std::exception& undecided) {
+            } catch (const std::exception& undecided) {  // a RuntimeError's what() is its description
                 cleared.left.emplace_back(super.string(), undecided.what());
                 still_named = true;
                 continue;
