@@ -229,6 +229,18 @@ void ChartWindow::show_motion_frame(bool visible) { show_frame(motion_, visible)
 
 void ChartWindow::show_pattern_frame(bool visible) { show_frame(pattern_, visible); }
 
+void ChartWindow::show_pattern_frame_around_drawing(bool visible) {
+    if (!visible) {
+        pattern_keeps_place_ = !pattern_->isHidden();
+        pattern_->hide();
+    } else if (pattern_keeps_place_) {
+        pattern_keeps_place_ = false;
+        pattern_->show();
+    } else {
+        show_frame(pattern_, true);
+    }
+}
+
 void ChartWindow::show_frames(const ChartWindowModel::Frames& frames) {
     placing_later_ = true;
     show_frame(adjust_, frames.adjust);

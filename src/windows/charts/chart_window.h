@@ -48,6 +48,12 @@ public:
     void show_adjust_frame(bool visible);
     void show_motion_frame(bool visible);
     void show_pattern_frame(bool visible);
+    // The aspect-figure frame hidden while a chart is drawn (false) and shown again once it is
+    // drawn (true). A frame that was shown keeps its place meanwhile, so the drawing keeps the
+    // area it is drawn for: placed afresh, it would change the area twice and lose the
+    // drawing, whose redraw hid the frame again, without end. One not shown before is placed
+    // as it is shown.
+    void show_pattern_frame_around_drawing(bool visible);
     // Shows those frames and hides the others, placing the window's parts once.
     void show_frames(const ChartWindowModel::Frames& frames);
     void show_adjust_time(const AdjustTimeLabels& labels);
@@ -80,6 +86,7 @@ private:
     QScrollArea* side_ = nullptr;  // the column that holds the frames
     bool redraw_pending_ = false;  // a redraw for a new drawing size is on its way
     bool placing_later_ = false;   // frames change and are placed together afterwards
+    bool pattern_keeps_place_ = false;  // hidden for a drawing where it was shown
     QLabel* ad_header_ = nullptr;
     std::array<QLabel*, 6> ad_labels_{};  // ad_day, ad_month, ad_year, ad_hours, ad_mins, ad_secs
     QWidget* date_row_ = nullptr;

@@ -982,7 +982,7 @@ void Shell::print_new_page() {
     finish_printing(canvas_);
 }
 
-void Shell::set_aspect_pattern_frame_visible(bool visible) { show_pattern_frame(visible); }
+void Shell::set_aspect_pattern_frame_visible(bool visible) { chart_window().show_pattern_frame_around_drawing(visible); }
 
 void Shell::set_adjust_time_frame_visible(bool visible) { show_adjust_frame(visible); }
 

@@ -334,5 +334,68 @@ TEST(ChartFigureFrames, BrowseAndCopyAskAboutTheEntryWindowsEditBeforeTheyLoadAn
     }
 }
 
+// Each drawing of the aspect-figure frame hides the frame while the chart is drawn. Browsing
+// by keys, and a world view chosen, draw the event shown once: the chart stays on the window
+// at the size it was drawn for, and nothing draws again while the program waits (a frame
+// hidden and shown within a drawing changed the drawing area, which lost the drawing and asked
+// for another, without end: a blank chart and a busy program).
+TEST(ChartFigureFrames, EachStepOfTheFigureSearchDrawsTheEventOnceAndTheChartStays) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningFigureFrames r;
+    r.add_event("Able", "2", "3", "1950");
+    r.add_event("Baker", "14", "7", "1961");
+    r.add_event("Cole", "30", "11", "1975");
+    r.program.chart_slots.display_slot = 1;
+    r.shell.search_for_event();
+    settle();
+    EventSearchWindow& search = r.shell.event_search_window();
+    ASSERT_EQ(search.search_list()->count(), 3);
+    test::click_line(search.search_list(), 0);
+    QPushButton* display_search = search.button("aspect_pattern");
+    display_search->setFocus();
+    QTest::keyClick(display_search, Qt::Key_Space);
+    settle();
+    ChartWindow& window = r.shell.chart_window();
+    ASSERT_TRUE(window.isVisible());
+    WindowSurface& surface = window.view().surface();
+    int drawings = 0;
+    const std::function<void()> shown_before = surface.on_change;
+    surface.on_change = [&] {
+        ++drawings;
+        if (shown_before) shown_before();
+    };
+
+    const struct {
+        const char* what;
+        const char* control;
+        const char* surname;  // shown after it
+    } steps[] = {
+        {"SEARCH FORWARDS", "ap_forward", "Baker"},
+        {"Heliocentric", "ap_helio", "Baker"},
+        {"SEARCH FORWARDS", "ap_forward", "Cole"},
+        {"SEARCH BACKWARDS", "ap_back", "Baker"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        QApplication::setActiveWindow(&window);
+        QWidget* control = r.shell.chart_figures().control(step.control);
+        ASSERT_NE(control, nullptr);
+        control->setFocus();
+        drawings = 0;
+        QTest::keyClick(control, Qt::Key_Space);
+        settle();
+        EXPECT_EQ(r.control<QLabel>("ap_surname")->text(), step.surname);
+        EXPECT_GE(drawings, 1) << "the event shown is drawn";
+        drawings = 0;
+        test::settle_input();
+        EXPECT_EQ(drawings, 0) << "drawn again while the program waits";
+        EXPECT_FALSE(surface.drawing_lost()) << "the chart lost as soon as it was drawn";
+        EXPECT_EQ(surface.pixmap().size(), window.view().size());
+        EXPECT_TRUE(window.pattern_frame()->isVisible());
+    }
+    surface.on_change = shown_before;
+    EXPECT_TRUE(r.listed.empty()) << r.listed.front();
+}
+
 }  // namespace
 }  // namespace velmorak
