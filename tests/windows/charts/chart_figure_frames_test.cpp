@@ -70,6 +70,17 @@ struct RunningFigureFrames : test::ShellInDataFolder {
     void add_event(const char* surname, const char* day, const char* month, const char* year) {
         add_birth(program, surname, day, month, year);
     }
+    // Able, Baker and Cole in the active table, listed in the event search window, which is
+    // returned open.
+    EventSearchWindow& three_events_searched() {
+        add_event("Able", "2", "3", "1950");
+        add_event("Baker", "14", "7", "1961");
+        add_event("Cole", "30", "11", "1975");
+        program.chart_slots.display_slot = 1;
+        shell.search_for_event();
+        settle();
+        return shell.event_search_window();
+    }
 };
 
 TEST(ChartFigureFrames, TheMotionCommandOpensTheFrameAndDisplayDrawsTheChart) {
@@ -178,13 +189,7 @@ TEST(ChartFigureFrames, TypedDatesStayInTheirBoxesAndTheFirstDisplayDraws) {
 TEST(ChartFigureFrames, TheFigureSearchFindsAnOppositionAndCopiesTheEventToEventTwo) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     RunningFigureFrames r;
-    r.add_event("Able", "2", "3", "1950");
-    r.add_event("Baker", "14", "7", "1961");
-    r.add_event("Cole", "30", "11", "1975");
-    r.program.chart_slots.display_slot = 1;
-    r.shell.search_for_event();
-    settle();
-    EventSearchWindow& search = r.shell.event_search_window();
+    EventSearchWindow& search = r.three_events_searched();
     ASSERT_TRUE(search.isVisible());
     ASSERT_EQ(search.search_list()->count(), 3);
     search.search_list()->setCurrentRow(0);
@@ -342,13 +347,7 @@ TEST(ChartFigureFrames, BrowseAndCopyAskAboutTheEntryWindowsEditBeforeTheyLoadAn
 TEST(ChartFigureFrames, EachStepOfTheFigureSearchDrawsTheEventOnceAndTheChartStays) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     RunningFigureFrames r;
-    r.add_event("Able", "2", "3", "1950");
-    r.add_event("Baker", "14", "7", "1961");
-    r.add_event("Cole", "30", "11", "1975");
-    r.program.chart_slots.display_slot = 1;
-    r.shell.search_for_event();
-    settle();
-    EventSearchWindow& search = r.shell.event_search_window();
+    EventSearchWindow& search = r.three_events_searched();
     ASSERT_EQ(search.search_list()->count(), 3);
     test::click_line(search.search_list(), 0);
     QPushButton* display_search = search.button("aspect_pattern");
