@@ -95,9 +95,8 @@ void load_program_options(ProgramOptions& o) {
     move_to_only_record(*o.recordset);
     ProgramPreferences& p = o.preferences;
 
-    // Program options window. A Null date format reads as month first, as every
-    // other reader of the field takes it.
-    load_choice(o, "option_date_format", p.option_date_format, false);
+    // Program options window.
+    load_choice(o, "option_date_format", p.option_date_format, true);
     load_choice(o, "option_clock_format", p.option_clock_format, true);
     load_boolean_check(o, "option_time_input_secs", p.option_time_input_secs);
     load_boolean_check(o, "option_time_output_secs", p.option_time_output_secs);

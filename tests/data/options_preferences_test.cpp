@@ -29,7 +29,7 @@ TEST_F(Preferences, AllNullRecordGivesTheDefaults) {
     open({});
     // Start from a state unlike the defaults, as after an earlier load.
     ProgramPreferences& p = options.preferences;
-    p.option_date_format = true;
+    p.option_date_format = false;
     p.option_clock_format = false;
     p.option_save_chart = SaveMode::UserSaves;
     p.user_name = "x";
@@ -40,7 +40,7 @@ TEST_F(Preferences, AllNullRecordGivesTheDefaults) {
     p.d_mega_colours = 1;
     load_program_options(options);
 
-    EXPECT_FALSE(p.option_date_format);  // month first, as every reader takes Null
+    EXPECT_TRUE(p.option_date_format);  // the window shows a Null date format as day first
     EXPECT_TRUE(p.option_clock_format);
     EXPECT_EQ(p.option_save_chart, SaveMode::PromptBeforeSaving);
     EXPECT_FALSE(p.option_print_colour);

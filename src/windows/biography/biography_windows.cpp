@@ -788,11 +788,7 @@ bool BiographyWindows::save_item() {
         shell_.error_list().show_errors(faults);
         return false;
     }
-    const bool saved = shell_.store().save_event(SaveAskedFrom::moment());
-    if (saved)
-        p.messages.show("VELMORAK", "The moment is saved as the event \"" + p.chart_slots.at(1, slot) + "\"",
-                        MessageIcon::Information, MessageButtons::Ok);
-    return saved;
+    return shell_.store().save_event(SaveAskedFrom::moment());
 }
 
 void BiographyWindows::exit_item() {

@@ -125,8 +125,7 @@ const std::array<ButtonRead, 14>& option_button_reads() {
         {"option_save_chart", false, false, 2, 1},
         {"option_print_colour", true, true, 0, 0},
         {"option_clock_format", true, true, 0, -1},
-        // A Null date format is month first, as every reader of the field takes it.
-        {"option_date_format", true, true, 0, 0},
+        {"option_date_format", true, true, 0, -1},
         {"house_direction", true, false, 0, 0},
         {"zodiac_direction", false, false, 0, 0},
         {"house_start", false, false, 2, 2},

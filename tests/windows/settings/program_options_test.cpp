@@ -177,7 +177,7 @@ TEST_F(ProgramOptionsWindow, StoredValuesSelectTheirButtonsAndNullsAndStrangeVal
         {"house_type", true, "house_type_normal"}, {"actual_position", db::Value(), "apparent_pos"},
         {"actual_position", true, "actual_pos"},   {"option_save_chart", db::Value(), "def_opt_save_prompt"},
         {"option_save_chart", 0, "def_opt_save_always"}, {"option_save_chart", 5, "def_opt_save_never"},
-        {"option_date_format", db::Value(), "def_opt_date_format_usa"},
+        {"option_date_format", db::Value(), "def_opt_date_format_uk"},
         {"option_clock_format", db::Value(), "def_opt_clock_12"},
         {"option_print_colour", db::Value(), "def_opt_bw"},
     };
