@@ -174,6 +174,17 @@ void transits_with_the_moon_of_a_birth_on_the_last_day(RunFixture& f) {
     f.put_event({{15, "9"}, {16, "10"}, {17, "3002"}, {18, "G"}, {19, "22"}});
 }
 
+// The same biography at the mean projection of a birth on 20 September -3001 (Julian
+// calendar), 12:00 GMT, four days after the tables' first day, its epoch stored two days
+// before it: the sky of the lifetime dates of its first window reaches four steps, 7.5
+// days, back from its start, which is the birth for a start typed before it.
+void lifetime_biography_of_minus_3001(RunFixture& f) {
+    lifetime_biography_of_2995(f);
+    f.run.parameters.linear_time = -1;
+    f.put_event({{15, "20"}, {16, "9"}, {17, "-3001"}, {18, "J"}, {19, "12"}, {20, "0"}, {38, "18"}, {39, "9"},
+                 {40, "-3001"}, {41, "0"}, {42, "0"}});
+}
+
 // A converse secondary progression of the event of -3001, compared with itself and the
 // event's chart: chart time runs back to the start of the tables within 15 days.
 void converse_progression(RunFixture& f) {
@@ -719,6 +730,20 @@ TEST(BiographyTableEnds, AStartWhoseWindowReachesPastTheTablesNamesTheDaysItNeed
          julian_day(1, 6, -3000, "J", 0.0), false, julian_day(16, 10, -3001, "J", 0.0),
          "16 October -3001 (3002 BC, Julian calendar)", true, 60.0, false,
          "The biography needs the planetary tables for 29.3 days before its start, and they begin on 16 September "
+         "-3001 (3002 BC, Julian calendar): it cannot start there. "},
+        // A lifetime biography typed to start before the birth starts at the birth: the
+        // day its window needs is named after the date typed (days counted from the birth,
+        // 7.5, read against the date typed would put that day on 8 September).
+        {"lifetime biography typed before the birth", lifetime_biography_of_minus_3001, 'B',
+         julian_day(16, 9, -3001, "J", 0.0), julian_day(1, 1, -3000, "J", 0.0), false,
+         julian_day(24, 9, -3001, "J", 0.0), "24 September -3001 (3002 BC, Julian calendar)", true, 0.0, false,
+         "The biography from 16 September -3001 (3002 BC, Julian calendar) needs the planetary tables from 13 "
+         "September -3001 (3002 BC, Julian calendar), and they begin on 16 September -3001 (3002 BC, Julian "
+         "calendar): it cannot start there. "},
+        {"lifetime biography typed the day after the birth", lifetime_biography_of_minus_3001, 'B',
+         julian_day(21, 9, -3001, "J", 0.0), julian_day(1, 1, -3000, "J", 0.0), false,
+         julian_day(24, 9, -3001, "J", 0.0), "24 September -3001 (3002 BC, Julian calendar)", true, 0.0, false,
+         "The biography needs the planetary tables for 7.5 days before its start, and they begin on 16 September "
          "-3001 (3002 BC, Julian calendar): it cannot start there. "},
     };
     for (const Case& c : cases) expect_run_holds_to_named_date(c);
