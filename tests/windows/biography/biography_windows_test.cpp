@@ -329,8 +329,8 @@ TEST(BiographyInTheProgram, CancelStopsAPageAndBadDatesStartNothing) {
 // charts reaches eleven days back, past them; from 8 October 3002 it would meet their end
 // before listing anything. The box says what the start lacks and the start date the tables
 // serve, and once it is answered the set-up window is there again, active, with the page
-// window put away (it stayed, an empty page under its heading): the date named, typed
-// there, lists. A restart from a date the tables do not serve, given on the page window,
+// window put away (it stayed, an empty page under its heading): the day beside the date
+// named is refused alike, and the date named, typed there, lists. A restart from a date the tables do not serve, given on the page window,
 // leaves the set-up window too.
 TEST(BiographyInTheProgram, ATransitSearchThatCannotStartWhereItWasTypedLeavesItsSetUpWindow) {
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
@@ -340,22 +340,25 @@ TEST(BiographyInTheProgram, ATransitSearchThatCannotStartWhereItWasTypedLeavesIt
         const char* month;
         const char* year;
         const char* end_year;
-        const char* told;
-        // The start date the box names as served, typed back.
+        std::string told;
+        // The start date the box names as served, typed back, and the day beside it the
+        // other way, refused with the same date named.
         const char* served_day;
         const char* served_month;
+        const char* beside_day;
+        const char* beside_month;
     } cases[] = {
         {"just after the tables' first day", "25", "8", "-3001", "-3001",
          "The biography needs the planetary tables for 11 days before its start, and they begin on 22 August -3001 "
          "(3002 BC, Gregorian calendar): it cannot start there. The planetary tables serve the biography from 2 "
          "September -3001 (3002 BC, Gregorian calendar) on.",
-         "2", "9"},
+         "2", "9", "1", "9"},
         {"just before the tables' end", "8", "10", "3002", "3002",
          "The biography from 8 October 3002 (Gregorian calendar) needs the planetary tables on 11 October 3002 "
          "(Gregorian calendar) before it lists anything, and they end on 9 October 3002 (Gregorian calendar): it "
          "cannot start there. The planetary tables serve the biography from a start on or before 4 October 3002 "
          "(Gregorian calendar).",
-         "4", "10"},
+         "4", "10", "5", "10"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -386,6 +389,17 @@ TEST(BiographyInTheProgram, ATransitSearchThatCannotStartWhereItWasTypedLeavesIt
         EXPECT_TRUE(setup.isVisible());
         EXPECT_EQ(QApplication::activeWindow(), &setup);
         EXPECT_FALSE(running.shell.main_window().isVisible());
+
+        // The day beside the start named: refused, naming it again.
+        const std::string named = c.told.substr(c.told.rfind("serve the biography"));
+        type_start(c.beside_day, c.beside_month, c.year);
+        running.messages.clear();
+        test::click_on(setup.display_button());
+        settle();
+        ASSERT_EQ(running.messages.shown().size(), 1u);
+        EXPECT_NE(running.messages.last().text.find(named), std::string::npos) << running.messages.last().text;
+        EXPECT_FALSE(page.isVisible());
+        EXPECT_EQ(QApplication::activeWindow(), &setup);
 
         // The start named, typed there: listed on the page window.
         type_start(c.served_day, c.served_month, c.year);
