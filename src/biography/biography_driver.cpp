@@ -139,6 +139,7 @@ void Call::run() {
     const std::int16_t request = run_.biography_state;
     // Nothing to take up before a run has been started.
     if (request != 0 && run_.status == RunStatus::idle) return;
+    if (request != 3) run_.start_refused = false;
     run_.kind_code = kind_.code();
     if (request == 0) run_.world_view = kind_.world_view(run_);
     context_.calculation.world_view = run_.world_view;
@@ -163,7 +164,10 @@ void Call::run() {
 
     if (request == 0) {
         run_.status = RunStatus::idle;
-        if (!new_run()) return;
+        if (!new_run()) {
+            run_.start_refused = true;
+            return;
+        }
     }
     if (request != 3) {
         if (!start_run(request)) {
@@ -358,7 +362,7 @@ void Call::loop() {
             reached = window_reached_start(run_);
             if (reached) detect();
         }
-        if (reached && values_.detection_toggle) {
+        if (reached && values_.detection_toggle && window_reached_first_listing(run_)) {
             if (!run_.hits.rows.empty()) {
                 const PassEnd end = output_pass();
                 if (end == PassEnd::finished) return finish();
@@ -405,6 +409,7 @@ void Call::pause() {
 }
 
 void Call::finish(bool start_refused) {
+    run_.start_refused = start_refused;
     if (!start_refused) first_heading();
     run_.status = RunStatus::finished;
     context_.host.set_biography_menus(false);

@@ -247,8 +247,13 @@ struct BiographyRun {
     long long phenomena_found = 0;
     // The lifetime date before which the run has listed every phenomenon of its period:
     // the middle sample's at the last output pass that wrote all it had; NaN before the
-    // first such pass of a run start.
+    // first such pass of a run start (which comes once the run can list a period whole,
+    // see first_listing_end in sample_source.h).
     double listed_to = std::numeric_limits<double>::quiet_NaN();
+    // Whether the last call that asked for a run to start (new, or restarted) refused it
+    // before it started, telling the user why in a box: nothing is listed, and the window
+    // it was asked from is the one to go on from.
+    bool start_refused = false;
     long long steps_left = 0;
     // Per display row, the chart time and kind (1 maximum, -1 minimum) of the last
     // station found, so that a station seen again on the next step is listed once.

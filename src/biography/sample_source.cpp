@@ -111,20 +111,21 @@ bool starts_within_tables(const SampleSource& s, double start) {
 // Whether a run of the source's kind and step started on lifetime date `start` lists
 // something from its start within the span: it steps as the run does until an output
 // pass (every second step once the window has reached the start) has its middle sample
-// past the start. Bounded by the steps the run itself may take to get there.
+// at the first date it lists up to (first_listing_end). Bounded by the steps the run
+// itself may take to get there.
 bool lists_within_tables(const SampleSource& s, double start) {
     TrialStart trial(s, start);
     BiographyRun& run = trial.run;
     if (!fill_start_window(trial.source)) return false;
     const double lifetime_step = std::fabs(run.time_ratio) * static_cast<double>(run.window.step);
-    const double lead = std::max(0.0, run.lifetime_start - run.window_lifetimes[5]) / lifetime_step;
+    const double lead = std::max(0.0, first_listing_end(run) - run.window_lifetimes[5]) / lifetime_step;
     const double bound = std::isfinite(lead) ? std::min(1.5 * lead, 1e7) + 8.0 : 8.0;
     bool toggle = false;
     for (double n = 0.0; n < bound; n += 1.0) {
         if (!add_next_interval(trial.source, run.run_time)) return false;
         if (!window_reached_start(run)) continue;
         toggle = !toggle;
-        if (toggle && run.window_lifetimes[3] > run.lifetime_start) return true;
+        if (toggle && window_reached_first_listing(run)) return true;
     }
     return false;
 }
@@ -204,7 +205,8 @@ struct StopWords {
 //   everything before listed_to and past the period's start, that is the last day
 //   whose 0h lies at or before listed_to (with whole-day steps listed_to itself; the
 //   same period ended on that day is listed whole, and a period ending there or before
-//   is listed whole without a word);
+//   is listed whole without a word). The first output pass reaches the first 0h after
+//   the start (first_listing_end), so the day named lies after the run's start;
 // - at its end before any output pass has listed something from its start, the run
 //   has not started: the date typed, the day of the instant its window needs beyond
 //   the tables (the first it met), and the last start date from which a run of its
@@ -213,11 +215,15 @@ struct StopWords {
 //   stands for (its lifetime start, or the chart time of that start) lies outside the
 //   tables, that they begin after its start; where only the window's lead-in does, the
 //   days of tables the run needs before the date typed, where its window's instants
-//   are of the same time as that date (a transit run's, the sky of the lifetime
-//   dates), and otherwise the date typed and the day from which (up to which) its
-//   window needs the tables, and the day the tables begin (end). It names the first
-//   start date from which the run starts within the tables, found by starting the run
-//   on later dates.
+//   are of the same time as that date and reach back from it (a transit run's, the sky
+//   of the lifetime dates from a start on or after the event), and otherwise the date
+//   typed and the day from which (up to which) its window needs the tables, and the
+//   day the tables begin (end). A start typed before the event is taken from the
+//   event's own moment (a biography's lifetime start, a progression's first chart): its
+//   window reaches back from the event, by as many days whatever date was typed, so
+//   days counted from the date typed would not tell how far the start must move. It
+//   names the first start date from which the run starts within the tables, found by
+//   starting the run on later dates.
 StopWords tables_stop_words(const SampleSource& s, double t, bool lifetime_date) {
     if (s.span.first > s.span.end)
         return {TablesStop::start_refused,
@@ -232,7 +238,7 @@ StopWords tables_stop_words(const SampleSource& s, double t, bool lifetime_date)
     // beyond them.
     const auto first_day = [&] { return date(day_to(s.span.first)); };
     const auto last_day = [&] { return date(day_to(std::nextafter(s.span.end, -kInfinity))); };
-    if (at_end && run.listed_to > run.lifetime_start) {
+    if (at_end && run.listed_to >= first_listing_end(run)) {
         if (run.lifetime_end <= run.listed_to) return {TablesStop::run_cut, std::nullopt};
         std::string text = "No planetary tables beyond this date: the biography ends here";
         const double day = day_to(run.listed_to);
@@ -251,9 +257,10 @@ StopWords tables_stop_words(const SampleSource& s, double t, bool lifetime_date)
         return {TablesStop::start_refused, text};
     }
     // Days counted before the start mean days before the date typed where the window's
-    // instants are of that date's time.
-    const bool counted_from_typed =
-        (lifetime_date || s.kind.code() == 'T') && run.lifetime_start == run.typed_lifetime_start;
+    // instants are of that date's time and the run starts there.
+    const bool counted_from_typed = (lifetime_date || s.kind.code() == 'T') &&
+                                    run.lifetime_start == run.typed_lifetime_start &&
+                                    (s.kind.code() == 'T' || run.typed_lifetime_start >= run.radical_julian_day);
     const double start = lifetime_date ? run.lifetime_start : s.kind.start_chart_time(run);
     if (counted_from_typed && start < s.span.first) {
         text = "The planetary tables begin after the start of the biography: it cannot start there";

@@ -6,6 +6,8 @@
 #include "biography/biography_driver.h"
 #include "core/date_span.h"
 
+#include <algorithm>
+#include <cmath>
 #include <span>
 #include <string>
 
@@ -83,8 +85,21 @@ bool fill_start_window(SampleSource& source);
 void place_run_start(const BiographyKind& kind, BiographyRun& run, double lifetime_start);
 
 // Whether the window has reached the run's lifetime start: its newest sample stands for
-// a later date. The run detects from there on, and lists at every second step.
+// a later date. The run detects from there on.
 inline bool window_reached_start(const BiographyRun& run) { return run.window_lifetimes[5] > run.lifetime_start; }
+
+// The first lifetime date a run's listing must reach before it lists anything: the first
+// 0h after its lifetime start (a period ends at 0h of its end day, so no shorter listing
+// holds a period whole), or the period's end where that comes first. Until its middle
+// sample has reached it, a run only detects; from there on it lists at every second step.
+// A run the tables stop before that has listed nothing and cannot start there, and one
+// they stop later names a day after its start as the day up to which it lists whole.
+inline double first_listing_end(const BiographyRun& run) {
+    return std::min(std::floor(run.lifetime_start - 0.5) + 1.5, run.lifetime_end);
+}
+inline bool window_reached_first_listing(const BiographyRun& run) {
+    return run.window_lifetimes[3] >= first_listing_end(run);
+}
 
 // Takes the lists the calculation left (the radical chart) as the run's rows, with
 // their orb classes, and stores the chart and its house cusps.

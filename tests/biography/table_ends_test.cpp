@@ -147,6 +147,44 @@ void lifetime_biography_of_2995(RunFixture& f) {
     s[40] = "2994";
 }
 
+// One degree a year (a day of chart time a day of life), forward, compared with itself
+// and the event's chart, a month a step: the event on 1 September 3002 (Gregorian
+// calendar), 12:00 GMT.
+void one_degree_directions_of_3002(RunFixture& f) {
+    moving_inner_planets(f);
+    BiographyParameters& p = f.run.parameters;
+    p.pr_od = p.prenatal = p.geo = p.pr_forward = -1;
+    p.pr_event = 1;
+    f.put_event({{15, "1"}, {16, "9"}, {17, "3002"}, {18, "G"}});
+}
+
+// The same directed backwards from the event of -3001 and compared with the sky of the
+// lifetime dates, two days a step: chart time runs back a day a day of life.
+void converse_one_degree_directions_against_the_lifetime_sky(RunFixture& f) {
+    moving_inner_planets(f);
+    BiographyParameters& p = f.run.parameters;
+    p.pr_od = p.geo = -1;
+    p.aspects = 0;
+    event_of_minus_3001(f);
+}
+
+// The Moon's transits of a birth on the tables' last day, 9 October 3002, 22:00 GMT.
+void transits_with_the_moon_of_a_birth_on_the_last_day(RunFixture& f) {
+    transits_with_the_moon(f);
+    f.put_event({{15, "9"}, {16, "10"}, {17, "3002"}, {18, "G"}, {19, "22"}});
+}
+
+// The same biography at the mean projection of a birth on 20 September -3001 (Julian
+// calendar), 12:00 GMT, four days after the tables' first day, its epoch stored two days
+// before it: the sky of the lifetime dates of its first window reaches four steps, 7.5
+// days, back from its start, which is the birth for a start typed before it.
+void lifetime_biography_of_minus_3001(RunFixture& f) {
+    lifetime_biography_of_2995(f);
+    f.run.parameters.linear_time = -1;
+    f.put_event({{15, "20"}, {16, "9"}, {17, "-3001"}, {18, "J"}, {19, "12"}, {20, "0"}, {38, "18"}, {39, "9"},
+                 {40, "-3001"}, {41, "0"}, {42, "0"}});
+}
+
 // A converse secondary progression of the event of -3001, compared with itself and the
 // event's chart: chart time runs back to the start of the tables within 15 days.
 void converse_progression(RunFixture& f) {
@@ -475,6 +513,15 @@ double named_day(const std::string& message) {
     return std::numeric_limits<double>::quiet_NaN();
 }
 
+// The days a message says the start needs before it ("needs the planetary tables for
+// 4.4 days before its start"); NaN when it counts none.
+double days_needed(const std::string& message) {
+    const std::string lead = "needs the planetary tables for ";
+    const std::size_t at = message.find(lead);
+    if (at == std::string::npos) return std::numeric_limits<double>::quiet_NaN();
+    return std::stod(message.substr(at + lead.size()));
+}
+
 // Runs the case and holds the run to the date its message names: the period up to it
 // (from it) is listed whole, without a word, and a day further names it again.
 void expect_run_holds_to_named_date(const Case& c) {
@@ -493,6 +540,14 @@ void expect_run_holds_to_named_date(const Case& c) {
     const double named = named_day(last_message(f));
     ASSERT_TRUE(std::isfinite(named));
     EXPECT_EQ(named, c.named_day);
+    // Days of tables needed before the start are counted from the date typed: it lies
+    // fewer days after the tables' first day, and the first start served is the first
+    // day (0h) as many days after it.
+    const double days = days_needed(last_message(f));
+    if (std::isfinite(days)) {
+        EXPECT_LT(c.start - days, kFirstServedJulianDay) << "the start typed lacks them";
+        EXPECT_EQ(std::ceil(kFirstServedJulianDay + days - 0.5) + 0.5, named) << "the first start served follows";
+    }
 
     if (c.at_end) {
         // The period up to the named date is listed whole (from a day after the event:
@@ -582,13 +637,14 @@ TEST(BiographyTableEnds, ARunListsWholeEveryPeriodUpToTheDateItsMessageNamesAndN
          "2 September -3001 (3002 BC, Gregorian calendar)", false, 40.0, true},
         // The lifetime sky of the window's first sample lies four steps (29.2 days) before
         // the event's moment, 12h, which the run's chart starts from for a start typed
-        // before it: 28.7 days before the start typed, at 0h of the event's day.
+        // before it (at 0h of the event's day): the day it needs is named.
         {"progression against the lifetime sky starting before the start",
          progression_against_the_lifetime_sky_of_minus_3001, 'P', event_minus_3001,
          julian_day(1, 6, -3000, "J", 0.0), false, julian_day(16, 10, -3001, "J", 0.0),
          "16 October -3001 (3002 BC, Julian calendar)", true, 60.0, false,
-         "The biography needs the planetary tables for 28.7 days before its start, and they begin on 16 September "
-         "-3001 (3002 BC, Julian calendar): it cannot start there. "},
+         "The biography from 1 October -3001 (3002 BC, Julian calendar) needs the planetary tables from 2 "
+         "September -3001 (3002 BC, Julian calendar), and they begin on 16 September -3001 (3002 BC, Julian "
+         "calendar): it cannot start there. "},
     };
     for (const Case& c : cases) expect_run_holds_to_named_date(c);
 }
@@ -647,6 +703,48 @@ TEST(BiographyTableEnds, AStartWhoseWindowReachesPastTheTablesNamesTheDaysItNeed
          "27 August -3001 (3002 BC, Gregorian calendar)", false, 20.0, false,
          "The biography needs the planetary tables for 4.4 days before its start, and they begin on 22 August -3001 "
          "(3002 BC, Gregorian calendar): it cannot start there. "},
+        // A progression against the lifetime sky of the event of 1 October -3001, 12h,
+        // typed to start before the event: its first chart is the event's own, its window
+        // reaching 29.2 days of lifetime sky back from the event to 2 September, whatever
+        // date was typed. That day is named after the date typed (days counted from the
+        // date typed, 13.7 and 27.7, told a start the tables' first day and 30 September,
+        // and grew as the start moved on towards the first start served).
+        {"progression against the lifetime sky typed on the tables' first day, before the event",
+         progression_against_the_lifetime_sky_of_minus_3001, 'P', julian_day(16, 9, -3001, "J", 0.0),
+         julian_day(1, 6, -3000, "J", 0.0), false, julian_day(16, 10, -3001, "J", 0.0),
+         "16 October -3001 (3002 BC, Julian calendar)", true, 60.0, false,
+         "The biography from 16 September -3001 (3002 BC, Julian calendar) needs the planetary tables from 2 "
+         "September -3001 (3002 BC, Julian calendar), and they begin on 16 September -3001 (3002 BC, Julian "
+         "calendar): it cannot start there. "},
+        {"progression against the lifetime sky typed the day before the event", progression_against_the_lifetime_sky_of_minus_3001,
+         'P', julian_day(30, 9, -3001, "J", 0.0), julian_day(1, 6, -3000, "J", 0.0), false,
+         julian_day(16, 10, -3001, "J", 0.0), "16 October -3001 (3002 BC, Julian calendar)", true, 60.0, false,
+         "The biography from 30 September -3001 (3002 BC, Julian calendar) needs the planetary tables from 2 "
+         "September -3001 (3002 BC, Julian calendar), and they begin on 16 September -3001 (3002 BC, Julian "
+         "calendar): it cannot start there. "},
+        // Typed the day after the event: the window reaches 29.2 days back from the date
+        // typed, told rounded up, and the first start served is that many days after the
+        // tables' first day.
+        {"progression against the lifetime sky typed the day after the event",
+         progression_against_the_lifetime_sky_of_minus_3001, 'P', julian_day(2, 10, -3001, "J", 0.0),
+         julian_day(1, 6, -3000, "J", 0.0), false, julian_day(16, 10, -3001, "J", 0.0),
+         "16 October -3001 (3002 BC, Julian calendar)", true, 60.0, false,
+         "The biography needs the planetary tables for 29.3 days before its start, and they begin on 16 September "
+         "-3001 (3002 BC, Julian calendar): it cannot start there. "},
+        // A lifetime biography typed to start before the birth starts at the birth: the
+        // day its window needs is named after the date typed (days counted from the birth,
+        // 7.5, read against the date typed would put that day on 8 September).
+        {"lifetime biography typed before the birth", lifetime_biography_of_minus_3001, 'B',
+         julian_day(16, 9, -3001, "J", 0.0), julian_day(1, 1, -3000, "J", 0.0), false,
+         julian_day(24, 9, -3001, "J", 0.0), "24 September -3001 (3002 BC, Julian calendar)", true, 0.0, false,
+         "The biography from 16 September -3001 (3002 BC, Julian calendar) needs the planetary tables from 13 "
+         "September -3001 (3002 BC, Julian calendar), and they begin on 16 September -3001 (3002 BC, Julian "
+         "calendar): it cannot start there. "},
+        {"lifetime biography typed the day after the birth", lifetime_biography_of_minus_3001, 'B',
+         julian_day(21, 9, -3001, "J", 0.0), julian_day(1, 1, -3000, "J", 0.0), false,
+         julian_day(24, 9, -3001, "J", 0.0), "24 September -3001 (3002 BC, Julian calendar)", true, 0.0, false,
+         "The biography needs the planetary tables for 7.5 days before its start, and they begin on 16 September "
+         "-3001 (3002 BC, Julian calendar): it cannot start there. "},
     };
     for (const Case& c : cases) expect_run_holds_to_named_date(c);
 }
@@ -693,14 +791,43 @@ TEST(BiographyTableEnds, ARunThatWouldMeetTheTablesEndBeforeListingAnythingCanno
          "Julian calendar): it cannot start there. The planetary tables serve the biography from a start on or "
          "before 11 April -2988 (2989 BC, Julian calendar).",
          julian_day(11, 4, -2988, "J", 0.0)},
-        // The true projection: the sky of the lifetime dates meets the tables' end.
+        // The true projection: the sky of the lifetime dates meets the tables' end. A
+        // run from 3 to 6 October would list part of its first day and no more.
         {"lifetime biography at the true projection", lifetime_biography_of_2995, 'B',
          julian_day(8, 10, 3002, "G", 0.0), julian_day(31, 10, 3002, "G", 0.0),
          "The biography from 8 October 3002 (Gregorian calendar) needs the planetary tables on 10 October 3002 "
          "(Gregorian calendar) before it lists anything, and they end on 9 October 3002 (Gregorian calendar): it "
-         "cannot start there. The planetary tables serve the biography from a start on or before 6 October 3002 "
+         "cannot start there. The planetary tables serve the biography from a start on or before 2 October 3002 "
          "(Gregorian calendar).",
-         julian_day(6, 10, 3002, "G", 0.0)},
+         julian_day(2, 10, 3002, "G", 0.0)},
+        // A month a step from the event of 1 September 3002, 12h: a start before the event
+        // starts there. From 2 August a run would list to 2 August, 12h, its first day
+        // unfinished (it was named, and told it was served "up to 2 August").
+        {"one-degree directions", one_degree_directions_of_3002, 'P', julian_day(1, 10, 3002, "G", 0.0),
+         julian_day(31, 12, 3002, "G", 0.0),
+         "The biography from 1 October 3002 (Gregorian calendar) needs the planetary tables on 31 October 3002 "
+         "(Gregorian calendar) before it lists anything, and they end on 9 October 3002 (Gregorian calendar): it "
+         "cannot start there. The planetary tables serve the biography from a start on or before 1 August 3002 "
+         "(Gregorian calendar).",
+         julian_day(1, 8, 3002, "G", 0.0)},
+        // Chart time runs back from the event of 1 October -3001 towards the tables' first
+        // day as lifetime dates run on from it.
+        {"converse one-degree directions", converse_one_degree_directions_against_the_lifetime_sky, 'P',
+         julian_day(20, 10, -3001, "J", 0.0), julian_day(1, 1, -2990, "J", 0.0),
+         "The biography from 20 October -3001 (3002 BC, Julian calendar) needs the planetary tables on 15 September "
+         "-3001 (3002 BC, Julian calendar) before it lists anything, and they begin on 16 September -3001 (3002 BC, "
+         "Julian calendar): it cannot start there. The planetary tables serve the biography from a start on or "
+         "before 11 October -3001 (3002 BC, Julian calendar).",
+         julian_day(11, 10, -3001, "J", 0.0)},
+        // A third of a day a step, typed on the tables' last day: the window's middle
+        // sample would reach just past its 0h, as the steps add up, and no further.
+        {"transits with the Moon from the tables' last day", transits_with_the_moon_of_a_birth_on_the_last_day, 'T',
+         julian_day(9, 10, 3002, "G", 0.0), julian_day(31, 12, 3002, "G", 0.0),
+         "The biography from 9 October 3002 (Gregorian calendar) needs the planetary tables on 10 October 3002 "
+         "(Gregorian calendar) before it lists anything, and they end on 9 October 3002 (Gregorian calendar): it "
+         "cannot start there. The planetary tables serve the biography from a start on or before 7 October 3002 "
+         "(Gregorian calendar).",
+         julian_day(7, 10, 3002, "G", 0.0)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -712,16 +839,20 @@ TEST(BiographyTableEnds, ARunThatWouldMeetTheTablesEndBeforeListingAnythingCanno
         EXPECT_EQ(told, c.told);
         EXPECT_EQ(f.messages.last().title, "BIOGRAPHY");
         EXPECT_TRUE(f.writer.all_rows().empty());
+        EXPECT_TRUE(f.run.start_refused);
         const double last_start = last_start_named(told);
         ASSERT_TRUE(std::isfinite(last_start)) << told;
         EXPECT_EQ(last_start, c.last_start);
 
-        // From the date named: started, and stopped where the tables end.
+        // From the date named: started, and stopped where the tables end, a day after
+        // its start at the earliest (a period from the start to the day named is
+        // listed whole).
         RunFixture from_named;
         ASSERT_TRUE(from_named.open() && from_named.open_tables());
         const std::string stopped = message_of_run(from_named, run_of, last_start, c.end);
         EXPECT_EQ(stopped.rfind(kStopped, 0), 0u) << stopped;
-        EXPECT_GE(named_day(stopped), last_start) << stopped;
+        EXPECT_GT(named_day(stopped), last_start) << stopped;
+        EXPECT_FALSE(from_named.run.start_refused);
         // A day later: refused, the same date named.
         RunFixture a_day_later;
         ASSERT_TRUE(a_day_later.open() && a_day_later.open_tables());

@@ -195,6 +195,55 @@ TEST(TabulatedPositions, EachMinorBodyCarriesTheNodeAndPerihelionLongitudeOfItsO
 }
 #endif
 
+// Far from 2000 each minor body's node and perihelion follow every time term of its mean
+// orbit, the values worked by hand from the elements the program publishes (over such
+// spans the reference ephemeris's osculating orbits drift tens of degrees from any mean
+// orbit, and the comparisons with them hold from 1900 to 2100 only): Chiron in AD 700, T =
+// -13 centuries, where its perihelion's own term is 28.1 degrees; Juno and Vesta in 3000
+// BC, T = -50, where their nodes' T-squared term is 0.77 degrees. Each table holds a few
+// records around its instant.
+TEST(TabulatedPositions, FarFrom2000EachMinorBodysNodeAndPerihelionFollowEveryTimeTermOfItsOrbit) {
+    constexpr double kAd700 = 2451545.0 - 13.0 * 36525.0;
+    constexpr double kBc3000 = 2451545.0 - 50.0 * 36525.0;
+    TempFolder folder;
+    TabulatedTables far;
+    far.chiron = make_tabulated_table(folder.file("asteroid.mdb"), TabulatedTableKind::Chiron,
+                                      tabulated_days(kAd700 - 20.0, kStep, 21),
+                                      [](int, int, int a, double d) { return moving(15.0, a, d); })
+                     .table;
+    far.asteroids = make_tabulated_table(folder.file("asteroid.mdb"), TabulatedTableKind::Asteroids,
+                                         tabulated_days(kBc3000 - 20.0, kStep, 21),
+                                         [](int, int c, int a, double d) { return moving(2.0 + 0.1 * c, a, d); })
+                        .table;
+    using OptionalPosition = void (*)(CalculationState&, TabulatedTables&, double&, bool, SetTimeArguments);
+    const struct {
+        const char* body;
+        OptionalPosition position;
+        double jde;
+        // Degrees: the node, node[0] + node[1] T + node[2] T², and the perihelion, the
+        // node plus argument[0] + argument[1] T.
+        double node, perihelion;
+    } cases[] = {
+        // 208.1482658 - 13 x 1.2447724355; + 337.407213 - 13 x 2.163306646.
+        {"Chiron", chiron_position, kAd700, 191.9662241385, 141.2504507405},
+        // 170.137777 - 50 x 1.396011111 + 2500 x 0.0003083333; + 245.3752778.
+        {"Juno", juno_position, kBc3000, 101.1080547, 346.4833325},
+        // 103.2197222 - 50 x 1.396011111 + 2500 x 0.000308333; + 149.6386111.
+        {"Vesta", vesta_position, kBc3000, 34.18999915, 183.82861025},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        CalculationState state = state_at(c.jde);
+        state.zodiac_offset = 0.0;
+        double jd = c.jde;
+        c.position(state, far, jd, true, set_time_arguments_from_jde);
+        const auto& lists = state.position_lists;
+        ASSERT_EQ(lists.helio_count, 10) << "appended after the planets";
+        EXPECT_NEAR(std::remainder(lists.helio_nodes[10] * kRadToDeg - c.node, 360.0), 0.0, 1e-6);
+        EXPECT_NEAR(std::remainder(lists.helio_perihelia[10] * kRadToDeg - c.perihelion, 360.0), 0.0, 1e-6);
+    }
+}
+
 TEST(TabulatedPositions, NodesAndPeriheliaAreStoredWithTheZodiacOffsetWithinOneTurn) {
     const double jde = 2451545.0;
     double node[2] = {}, perihelion[2] = {};

@@ -4,7 +4,8 @@
 // the chosen kind (prenatal and lifetime, progressions, transits) over the period and
 // prints every page as drawn on the biography window, glyphs by name; --describe prints
 // each phenomenon in words instead, --pdf prints the run to a PDF file, --png saves the
-// first screen pages as pictures.
+// first screen pages as pictures. Dates are those of the event's calendar, a Julian date
+// marked so; names are written in UTF-8 as the windows show them.
 
 #include "biography/biography_kinds.h"
 #include "biography/display_biography.h"
@@ -25,7 +26,9 @@
 #include "display/qt_surface.h"
 #include "display/recording_surface.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
+#include <QString>
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +57,8 @@ const char* const kUsage =
     "  --table NAME           event table (default: the one the options name, else Events)\n"
     "  --kind KIND            T transits (default), B prenatal and lifetime biography (the\n"
     "                         event needs a stored epoch), P progressions and directions\n"
-    "  --from D/M/Y           start of the period (default: 1 January this year)\n"
+    "  --from D/M/Y           start of the period, in the event's calendar (default:\n"
+    "                         1 January this year)\n"
     "  --to D/M/Y             end of the period (default: 31 December this year)\n"
     "  --view VIEW            Geocentric (default), Tychonic, Heliocentric, Geo/Helio or\n"
     "                         Lemnicentric\n"
@@ -96,6 +100,18 @@ public:
         std::exit(1);
     }
 };
+
+// A stored text as the windows show it, in UTF-8: a text that is UTF-8 as it stands, any
+// other byte by byte as Latin-1 (the texts another program may have written).
+std::string text_as_shown(const std::string& text) {
+    const QByteArray bytes = QByteArray::fromStdString(text);
+    if (QString::fromUtf8(bytes).toUtf8() == bytes) return text;
+    return QString::fromLatin1(bytes).toUtf8().toStdString();
+}
+
+// " Julian" after a date of the Julian calendar; a Gregorian date goes unmarked, as the
+// year-month-day form reads.
+std::string calendar_mark(const std::string& calendar) { return calendar == "J" ? " Julian" : ""; }
 
 const std::map<int, const char*>& glyph_names() {
     static const std::map<int, const char*> names = {
@@ -146,9 +162,9 @@ std::string moment(double jd, const std::string& calendar) {
     const CalendarDate d = jd_to_date(minute + 1e-9, calendar);
     const double day = std::floor(d.day);
     const long minutes = static_cast<long>(std::floor((d.day - day) * 1440.0 + 1e-3));
-    char text[48];
-    std::snprintf(text, sizeof text, "%d-%02d-%02d %02ld:%02ld UT", d.year, d.month, static_cast<int>(day),
-                  minutes / 60, minutes % 60);
+    char text[64];
+    std::snprintf(text, sizeof text, "%d-%02d-%02d%s %02ld:%02ld UT", d.year, d.month, static_cast<int>(day),
+                  calendar_mark(calendar).c_str(), minutes / 60, minutes % 60);
     return text;
 }
 
@@ -267,7 +283,9 @@ void print_page(const RecordingSurface& surface, const BiographyRun& run, const 
             // A glyph text drawn a character at a time continues where the last ended.
             line += "  ";
         }
-        line += named_glyphs(c->text);
+        // The texts of the text font as they are shown (names among them), the symbol font's
+        // glyphs by name.
+        line += c->font == FontKind::Text ? text_as_shown(c->text) : named_glyphs(c->text);
         const double em = 20.0 * c->font_size;
         const double per_character = c->font == FontKind::Text ? RecordingSurface::kTextWidth
                                                                 : RecordingSurface::kSymbolWidth;
@@ -349,8 +367,9 @@ bool whole_number(const std::string& text, bool sign_allowed) {
     return true;
 }
 
-// "D/M/Y" (Gregorian) into the three date texts.
-bool set_date(const std::string& text, std::string& day, std::string& month, std::string& year) {
+// "D/M/Y" of the calendar ("G" or "J") into the three date texts.
+bool set_date(const std::string& text, const std::string& calendar, std::string& day, std::string& month,
+              std::string& year) {
     std::vector<std::string> parts;
     std::stringstream in(text);
     std::string item;
@@ -363,7 +382,7 @@ bool set_date(const std::string& text, std::string& day, std::string& month, std
     const int m = std::stoi(parts[1]);
     const int y = std::stoi(parts[2]);
     if (m < 1 || m > 12 || y < -3000 || y > 3000) return false;
-    if (d < 1 || d > days_in_month(static_cast<std::int16_t>(m), static_cast<std::int16_t>(y), "G")) return false;
+    if (d < 1 || d > days_in_month(static_cast<std::int16_t>(m), static_cast<std::int16_t>(y), calendar)) return false;
     day = parts[0];
     month = parts[1];
     year = parts[2];
@@ -372,9 +391,12 @@ bool set_date(const std::string& text, std::string& day, std::string& month, std
 
 std::string event_title(const ChartSlots& slots, int slot) {
     const auto& s = slots.columns(slot);
-    std::string name = s[5].empty() ? s[4] : s[5] + " " + s[4];
-    return name + " (" + s[1] + "), " + s[15] + "/" + s[16] + "/" + s[17] + " " + s[19] + ":" +
-           (s[20].size() < 2 ? "0" : "") + s[20] + " " + s[23] + ", " + s[6];
+    // Each text as shown: one written in Latin-1 beside others in UTF-8 stays itself.
+    const std::string surname = text_as_shown(s[4]);
+    std::string name = s[5].empty() ? surname : text_as_shown(s[5]) + " " + surname;
+    return name + " (" + text_as_shown(s[1]) + "), " + s[15] + "/" + s[16] + "/" + s[17] + calendar_mark(s[18]) +
+           " " + s[19] + ":" + (s[20].size() < 2 ? "0" : "") + s[20] + " " + text_as_shown(s[23]) + ", " +
+           text_as_shown(s[6]);
 }
 
 bool set_choice(const std::map<std::string, std::string>& options, const std::string& name,
@@ -568,7 +590,9 @@ int run(int argc, char** argv) {
     }();
     const std::string from = options.count("from") ? options["from"] : "1/1/" + std::to_string(year);
     const std::string to = options.count("to") ? options["to"] : "31/12/" + std::to_string(year);
-    if (!set_date(from, p.start_day, p.start_month, p.start_year) || !set_date(to, p.end_day, p.end_month, p.end_year)) {
+    const std::string calendar = slots.columns(1)[18] == "J" ? "J" : "G";
+    if (!set_date(from, calendar, p.start_day, p.start_month, p.start_year) ||
+        !set_date(to, calendar, p.end_day, p.end_month, p.end_year)) {
         std::fprintf(stderr, "biography: dates are written D/M/Y (a day of that month, a year from -3000 to 3000)\n");
         return 2;
     }
@@ -591,8 +615,9 @@ int run(int argc, char** argv) {
     set_view_option(p, view);
     run.biography_kind = kind;
 
-    std::printf("%s\n%s view, tropical zodiac, aspect set %s, %s to %s\n\n", event_title(slots, 1).c_str(),
-                view.c_str(), offline.aspect_set.aspect_set_name.c_str(), from.c_str(), to.c_str());
+    std::printf("%s\n%s view, tropical zodiac, aspect set %s, %s to %s%s\n\n", event_title(slots, 1).c_str(),
+                view.c_str(), text_as_shown(offline.aspect_set.aspect_set_name).c_str(), from.c_str(), to.c_str(),
+                calendar == "J" ? " (Julian calendar)" : "");
 
     SilentHost host;
     if (describe_rows) {

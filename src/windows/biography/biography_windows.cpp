@@ -602,9 +602,19 @@ void BiographyWindows::display() {
     if (!start_run(false)) return;
     selected_item_ = -1;
     // The page window takes over; a run refused before it draws (the Draconic zodiac
-    // without a Moon's node) brings this window back.
-    const HandedOver handed_over(*setup_, page_->view().surface());
+    // without a Moon's node), or refused at its start once its page was begun (the
+    // planetary tables do not serve its start), brings this window back.
+    HandedOver handed_over(*setup_, page_->view().surface());
     run_display();
+    if (put_away_refused_page()) handed_over.refused();
+}
+
+bool BiographyWindows::put_away_refused_page() {
+    if (!shell_.program().biography.start_refused) return false;
+    // Its box is answered: a page with a heading and nothing under it would read as a
+    // period in which nothing happens.
+    page_->hide();
+    return true;
 }
 
 void BiographyWindows::print() {
@@ -630,6 +640,9 @@ void BiographyWindows::page(std::int16_t state) {
     p.biography.biography_state = state;
     p.display.chart_key = "biog_transit";
     run_display();
+    // A restart refused at its start has cleared the pages it restarted: the set-up
+    // window is where another start is typed.
+    if (state != 3 && put_away_refused_page()) open();
 }
 
 void BiographyWindows::print_listing() {

@@ -115,7 +115,8 @@ public:
     void option_clicked(const std::string& name);
     // The aspect-set list lost the focus: the name goes to the option record.
     void write_aspect_set();
-    // The page window's commands: state 3 next page, 1 restart from the beginning.
+    // The page window's commands: state 3 next page, 1 restart from the beginning, 2
+    // restart from the restart window's date.
     void page(std::int16_t state);
     void print_listing();
     void back_to_menu();
@@ -155,6 +156,9 @@ private:
     BiographyItemInputs item_inputs() const;
     bool start_run(bool printing);
     void run_display();
+    // After a run on the screen: where its start was refused, the page window is hidden
+    // (true), to leave the window the run was asked from.
+    bool put_away_refused_page();
 
     Shell& shell_;
     BiographyWindowModel model_;

@@ -14,6 +14,7 @@
 #include "windows/shell/shell.h"
 #include "windows/widgets/focus_handlers.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -460,11 +461,25 @@ bool ChartFigureFrames::load_event_into_slot(const std::string& bookmark, int sl
 }
 
 bool ChartFigureFrames::settle_entry_edits() {
+    // The question and a refusal of the save stand over the window holding the edit: a box
+    // stands over the window in use, and as it closes the desktop gives the focus back to
+    // the window it stood over. Over the chart window, that focus came back after the edit's
+    // window had been brought forward, and the chart window, drawing its event again as it
+    // is activated, took the front and the keys.
+    if (shell_.program().entry_window.event_changed) bring_entry_window_forward();
     if (settle_entry_edit_before_loading(shell_.store())) return true;
-    // The edit to put right, or to save again as the refusal told, is shown where it is; the
-    // chart window keeps the event it showed.
-    shell_.entry_window().show_window();
+    // The edit to put right, or to save again as the refusal told, is shown where it is, in
+    // front with the keys; the chart window keeps the event it showed.
+    bring_entry_window_forward();
     return false;
+}
+
+void ChartFigureFrames::bring_entry_window_forward() {
+    EventEntryWindow& entry = shell_.entry_window();
+    entry.show_window();
+    // The window in use at once, not once the desktop has answered the activation: the box
+    // that follows stands over it. The box last typed in takes the focus again.
+    QApplication::setActiveWindow(&entry);
 }
 
 void ChartFigureFrames::tell_passed_over(int count) {

@@ -96,6 +96,8 @@ private:
     void choose_view(MotionView view);
     bool step_progress(double done, const char* label);
     void end_progress();
+    // The entry window shown, raised and made the window in use, the focus in it.
+    void bring_entry_window_forward();
 
     Shell& shell_;
     AspectPatternModel pattern_;

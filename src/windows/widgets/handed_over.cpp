@@ -22,7 +22,7 @@ HandedOver::HandedOver(QWidget& window, const QWidget& shown_after) : window_(wi
 HandedOver::~HandedOver() {
     if (drawn_on_ != nullptr) drawn_on_->on_show = surface_shown_;
     const bool taken = drawn_on_ != nullptr ? drawn_ : shown_after_->isVisible();
-    if (taken) return;
+    if (taken && !refused_) return;
     window_.show();
     window_.raise();
     window_.activateWindow();

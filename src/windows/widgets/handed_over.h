@@ -1,10 +1,10 @@
 #pragma once
 // A window that hands the user over to what it starts (a biography's pages, a chart)
 // hides as that takes the screen. What it started may be refused after all: a refusal
-// told in a box (the Draconic zodiac without a Moon's node), an error the program goes
-// on after. Then the window comes back as the box is answered, whatever other window
-// of the program is open, so that the user goes on from where the refused command was
-// given.
+// told in a box (the Draconic zodiac without a Moon's node, a biography that cannot
+// start where it was asked to), an error the program goes on after. Then the window
+// comes back as the box is answered, whatever other window of the program is open, so
+// that the user goes on from where the refused command was given.
 
 #include <functional>
 
@@ -26,6 +26,9 @@ public:
     HandedOver(QWidget& window, const QWidget& shown_after);
     ~HandedOver();
     HandedOver(const HandedOver&) = delete;
+    // What it started was refused after it had taken the screen (a window it drew on is
+    // put away by its caller): the window comes back all the same.
+    void refused() { refused_ = true; }
     HandedOver& operator=(const HandedOver&) = delete;
 
 private:
@@ -34,6 +37,7 @@ private:
     std::function<void()> surface_shown_;
     const QWidget* shown_after_ = nullptr;
     bool drawn_ = false;
+    bool refused_ = false;
 };
 
 }  // namespace velmorak

@@ -324,34 +324,125 @@ TEST(BiographyInTheProgram, CancelStopsAPageAndBadDatesStartNothing) {
     EXPECT_TRUE(page.command("ab_menu")->isEnabled());
 }
 
-// A transit search typed to start on 25 August -3001 (Gregorian), three days after the
-// planetary tables' first day: the window of its first charts reaches eleven days back,
-// past them. The page says how many days of tables the start needs, the day they begin
-// and the first start date they serve (it said the tables begin after the start).
-TEST(BiographyInTheProgram, ATransitSearchStartingJustAfterTheTablesFirstDaySaysWhatItsStartLacks) {
+// Transit searches the planetary tables do not serve from the start typed by keys: on 25
+// August -3001 (Gregorian), three days after the tables' first day, the window of its first
+// charts reaches eleven days back, past them; from 8 October 3002 it would meet their end
+// before listing anything. The box says what the start lacks and the start date the tables
+// serve, and once it is answered the set-up window is there again, active, with the page
+// window put away (it stayed, an empty page under its heading): the day beside the date
+// named is refused alike, and the date named, typed there, lists. A restart from a date the tables do not serve, given on the page window,
+// leaves the set-up window too.
+TEST(BiographyInTheProgram, ATransitSearchThatCannotStartWhereItWasTypedLeavesItsSetUpWindow) {
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
-    TransitSetUp opened("velmorak_biography_first_day_");
+    const struct {
+        const char* what;
+        const char* day;
+        const char* month;
+        const char* year;
+        const char* end_year;
+        std::string told;
+        // The start date the box names as served, typed back, and the day beside it the
+        // other way, refused with the same date named.
+        const char* served_day;
+        const char* served_month;
+        const char* beside_day;
+        const char* beside_month;
+    } cases[] = {
+        {"just after the tables' first day", "25", "8", "-3001", "-3001",
+         "The biography needs the planetary tables for 11 days before its start, and they begin on 22 August -3001 "
+         "(3002 BC, Gregorian calendar): it cannot start there. The planetary tables serve the biography from 2 "
+         "September -3001 (3002 BC, Gregorian calendar) on.",
+         "2", "9", "1", "9"},
+        {"just before the tables' end", "8", "10", "3002", "3002",
+         "The biography from 8 October 3002 (Gregorian calendar) needs the planetary tables on 11 October 3002 "
+         "(Gregorian calendar) before it lists anything, and they end on 9 October 3002 (Gregorian calendar): it "
+         "cannot start there. The planetary tables serve the biography from a start on or before 4 October 3002 "
+         "(Gregorian calendar).",
+         "4", "10", "5", "10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TransitSetUp opened("velmorak_biography_table_ends_");
+        test::ShellInDataFolder& running = opened.running;
+        BiographyWindows& windows = running.shell.biography_windows();
+        BiographySetupWindow& setup = windows.setup_window();
+        BiographyPageWindow& page = windows.page_window();
+        const auto type_start = [&](const char* day, const char* month, const char* year) {
+            test::bring_to_front(setup);
+            const std::pair<const char*, const char*> dates[] = {{"start_day", day},   {"start_month", month},
+                                                                 {"start_year", year}, {"end_day", "1"},
+                                                                 {"end_month", "12"},  {"end_year", c.end_year}};
+            for (const auto& [name, text] : dates) {
+                test::click_on(setup.date_field(name));
+                setup.date_field(name)->selectAll();
+                test::type_keys(text);
+            }
+        };
+        type_start(c.day, c.month, c.year);
+        running.messages.clear();
+        test::click_on(setup.display_button());
+        settle();
+        ASSERT_EQ(running.messages.shown().size(), 1u);
+        EXPECT_EQ(running.messages.last().title, "BIOGRAPHY");
+        EXPECT_EQ(running.messages.last().text, c.told);
+        EXPECT_FALSE(page.isVisible()) << "an empty page under its heading";
+        EXPECT_TRUE(setup.isVisible());
+        EXPECT_EQ(QApplication::activeWindow(), &setup);
+        EXPECT_FALSE(running.shell.main_window().isVisible());
+
+        // The day beside the start named: refused, naming it again.
+        const std::string named = c.told.substr(c.told.rfind("serve the biography"));
+        type_start(c.beside_day, c.beside_month, c.year);
+        running.messages.clear();
+        test::click_on(setup.display_button());
+        settle();
+        ASSERT_EQ(running.messages.shown().size(), 1u);
+        EXPECT_NE(running.messages.last().text.find(named), std::string::npos) << running.messages.last().text;
+        EXPECT_FALSE(page.isVisible());
+        EXPECT_EQ(QApplication::activeWindow(), &setup);
+
+        // The start named, typed there: listed on the page window.
+        type_start(c.served_day, c.served_month, c.year);
+        running.messages.clear();
+        test::click_on(setup.display_button());
+        settle();
+        EXPECT_TRUE(page.isVisible());
+        EXPECT_FALSE(setup.isVisible());
+        for (const Message& told : running.messages.shown())
+            EXPECT_EQ(told.text.find("cannot start there"), std::string::npos) << told.text;
+        EXPECT_FALSE(running.program.biography.start_refused);
+    }
+
+    // A restart from 8 October 3002 on the page of a run served.
+    TransitSetUp opened("velmorak_biography_restart_end_");
     test::ShellInDataFolder& running = opened.running;
     BiographyWindows& windows = running.shell.biography_windows();
     BiographySetupWindow& setup = windows.setup_window();
-    test::bring_to_front(setup);
-    const std::pair<const char*, const char*> dates[] = {{"start_day", "25"}, {"start_month", "8"},
-                                                         {"start_year", "-3001"}, {"end_day", "1"},
-                                                         {"end_month", "12"}, {"end_year", "-3001"}};
-    for (const auto& [name, text] : dates) {
-        test::click_on(setup.date_field(name));
+    BiographyPageWindow& page = windows.page_window();
+    type_dates(setup, "3002", "3002");
+    setup.date_field("start_month")->setText("9");
+    setup.date_field("end_month")->setText("12");
+    setup.display_button()->click();
+    settle();
+    ASSERT_TRUE(page.isVisible());
+    test::click_on(page.command("ab_restart_new"));
+    settle();
+    BiographyRestartWindow& restart = windows.restart_window();
+    ASSERT_TRUE(restart.isVisible());
+    for (const auto& [name, text] : {std::pair{"ab_day", "8"}, {"ab_month", "10"}, {"ab_year", "3002"}}) {
+        test::click_on(restart.box(name));
+        restart.box(name)->selectAll();
         test::type_keys(text);
     }
     running.messages.clear();
-    test::click_on(setup.display_button());
+    test::click_on(restart.restart_button());
     settle();
     ASSERT_EQ(running.messages.shown().size(), 1u);
-    EXPECT_EQ(running.messages.last().title, "BIOGRAPHY");
-    EXPECT_EQ(running.messages.last().text,
-              "The biography needs the planetary tables for 11 days before its start, and they begin on 22 August "
-              "-3001 (3002 BC, Gregorian calendar): it cannot start there. The planetary tables serve the biography "
-              "from 2 September -3001 (3002 BC, Gregorian calendar) on.");
-    EXPECT_TRUE(windows.page_window().isVisible());
+    EXPECT_NE(running.messages.last().text.find("it cannot start there"), std::string::npos);
+    EXPECT_FALSE(page.isVisible());
+    EXPECT_FALSE(restart.isVisible());
+    EXPECT_TRUE(setup.isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), &setup);
 }
 
 // The plain text of a PDF file as pdftotext lays it out; "" when it cannot be read.

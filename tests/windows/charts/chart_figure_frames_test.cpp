@@ -8,6 +8,7 @@
 #include "windows/events/error_list_window.h"
 #include "windows/events/event_search_window.h"
 #include "windows/shell/main_window.h"
+#include "windows/shell/qt_messages.h"
 #include "windows/shell/shell_fixture.h"
 #include "windows/widgets/keyboard_fixture.h"
 #include "windows/events/running_events.h"
@@ -240,6 +241,28 @@ std::string stored_comments_of(const std::string& file, const std::string& surna
     return "(none)";
 }
 
+// A message box as the desktop shows one: over the window in use, closed by Return once it
+// shows. As it closes the window manager gives the focus back to the window it stood over,
+// which the program learns of after it has gone on from the box.
+void desktop_box_closed_by_return() {
+    QWidget* over = QApplication::activeWindow();
+    QTimer answer;
+    answer.setSingleShot(true);
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box != nullptr && box->windowHandle() != nullptr) QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+    });
+    answer.start(100);
+    QtMessages desktop;
+    desktop.show({"VELMORAK", "refused", MessageIcon::Information, MessageButtons::Ok});
+    if (over != nullptr) {
+        QTimer::singleShot(0, over, [over] {
+            QApplication::setActiveWindow(over);
+            over->activateWindow();
+        });
+    }
+}
+
 // The frame's middle event of three (Baker) on the chart window, entered by DISPLAY SEARCH;
 // then the entry window opened on panel 1's event (Walker, Ctrl+E) and its comments typed,
 // and a command of the frame that loads another event pressed by keys: SEARCH FORWARDS,
@@ -247,7 +270,10 @@ std::string stored_comments_of(const std::string& file, const std::string& surna
 // loaded. No lets the edit go and the command goes on; Yes stores the edit first. Yes refused
 // while another program reads the events file keeps the edit in the entry window, which
 // shows, the frame still on Baker and event 2 as it was, and the same command asks again
-// once the other program has let go. (The event was loaded over the edit unasked.)
+// once the other program has let go. (The event was loaded over the edit unasked.) The
+// refusal told in a box on the desktop leaves the entry window in front with the keys, once
+// the focus has come back to the window the box stood over (the chart window, which took
+// the front again as it drew its event).
 TEST(ChartFigureFrames, BrowseAndCopyAskAboutTheEntryWindowsEditBeforeTheyLoadAnotherEvent) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     using test::all_told;
@@ -309,10 +335,16 @@ TEST(ChartFigureFrames, BrowseAndCopyAskAboutTheEntryWindowsEditBeforeTheyLoadAn
             };
             if (a.refused) {
                 const auto other = test::sqlite_client_holding(file, false);
+                // The refusal on a desktop: a box over the window in use, closed by Return,
+                // after which the focus goes back to the window it stood over, as a
+                // desktop's window manager gives it, once the program has gone on.
+                r.messages.while_open("VELMORAK", [] { desktop_box_closed_by_return(); });
                 press(a.answer);
                 EXPECT_NE(all_told(r.messages).find(test::client_named(*other, false)), std::string::npos)
                     << all_told(r.messages);
                 EXPECT_TRUE(entry.isVisible());
+                EXPECT_EQ(QApplication::activeWindow(), &entry) << "the edit's window in front, not the chart window";
+                EXPECT_TRUE(entry.isAncestorOf(QApplication::focusWidget())) << "the keys go to it";
                 EXPECT_EQ(test::box_text(entry, EntryControl::inp_comments).toStdString(), "typed words")
                     << "the edit stays";
                 EXPECT_TRUE(window.isVisible());
