@@ -72,10 +72,19 @@ bool is_layer_name(std::string_view name) {
 
 std::string key_column_name(std::string_view field) { return std::string(kKeyColumnPrefix) + std::string(field); }
 
+namespace {
+thread_local DrawnIds* drawn_ids_noted = nullptr;
+}  // namespace
+
+DrawnIds::DrawnIds() : outer_(drawn_ids_noted) { drawn_ids_noted = this; }
+DrawnIds::~DrawnIds() { drawn_ids_noted = outer_; }
+
 std::int64_t random_id() {
     std::random_device rd;
     const std::uint64_t hi = rd(), lo = rd();
-    return static_cast<std::int64_t>(((hi << 32) ^ lo) & 0x7FFFFFFFFFFFFFFFull) | 1;
+    const auto id = static_cast<std::int64_t>((((hi << 32) ^ lo) & 0x3FFFFFFFFFFFFFFFull) | 0x4000000000000001ull);
+    if (drawn_ids_noted) drawn_ids_noted->ids_.push_back(id);
+    return id;
 }
 
 std::string unique_object_name(std::string_view prefix) {
