@@ -61,6 +61,15 @@ const std::string& leftover_bytes() {
     return bytes;
 }
 
+// How many files under a make's working name `folder` holds: none once a start or a make has
+// judged the leftovers (each is what a killed make leaves, and goes).
+long leftovers_in(const fs::path& folder) {
+    long left = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        left += entry.path().filename().string().find(".zod.mdb.making-") != std::string::npos;
+    return left;
+}
+
 // The first process id the system never gives: one past its largest.
 long first_id_never_given() {
     long largest = 4194304;
@@ -100,6 +109,7 @@ void BM_StartUpBesideLeftoverMakingsInstructions(benchmark::State& state) {
             ::usleep(2100 * 1000);  // the files settled since the last start's write
             state.counters["start_Minstr"] = start_instructions(folder);
             if (!fs::exists(folder / "Velmorak.zod.mdb")) throw std::runtime_error("no default events database made");
+            if (leftovers_in(folder) != 0) throw std::runtime_error("leftovers of killed makes kept");
         } catch (const std::exception& error) {
             state.SkipWithError(error.what());
             break;
@@ -139,6 +149,7 @@ void count_create_database(benchmark::State& state, const std::string& step) {
             write_leftovers(folder / "data", state.range(0));
             const Figures counted = counted_child(step, "velmorak::EventStore::create_events_database*", folder, "made");
             if (counted.at("made") != 1.0) throw std::runtime_error("no database was made");
+            if (leftovers_in(folder / "data") != 0) throw std::runtime_error("leftovers of killed makes kept");
             state.counters["create_Minstr"] = counted.at("Minstr");
         } catch (const std::exception& error) {
             state.SkipWithError(error.what());

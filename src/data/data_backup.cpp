@@ -274,17 +274,7 @@ void remove_working_copy(const fs::path& path) {
     fs::remove(fs::path(path.string() + "-journal"), ignored);
 }
 
-bool names_an_ended_process(std::string_view digits) {
-    // As std::to_string writes a pid_t: no sign, no leading zero, and no more digits than one takes.
-    constexpr long kLargest = std::numeric_limits<pid_t>::max();
-    if (digits.empty() || digits.size() > std::to_string(kLargest).size() || digits.front() == '0' ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    const long pid = std::stol(std::string(digits));
-    if (pid > kLargest || pid == static_cast<long>(::getpid())) return false;
-    // Asked of the system by the id alone: ended only where it knows no such process.
-    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-}
+bool names_an_ended_process(std::string_view digits) { return db::names_an_ended_process(digits); }
 
 std::vector<fs::path> working_files_of_ended_processes(const fs::path& folder,
                                                       const std::function<std::string_view(std::string_view)>& pid_in) {

@@ -74,13 +74,13 @@ ActiveFileMatch active_file_match(const std::string& folder, const std::string& 
     case db::OneFile::no: return ActiveFileMatch::none;
     case db::OneFile::cannot_tell: break;
     }
-    // Not told: refused where it bears the active file's name (A to Z one with a to z).
-    for (const std::string& one : file)
-        for (const std::string& other : active)
-            if (db::same_file_name(std::filesystem::path(one).filename().string(),
-                                   std::filesystem::path(other).filename().string()))
-                return ActiveFileMatch::not_told_apart;
-    return ActiveFileMatch::none;
+    // No mark tells: shown another only by other bytes, whatever its name.
+    switch (db::same_bytes_read_afresh(file[1], active[1])) {
+    case db::SameBytes::differ: return ActiveFileMatch::none;
+    case db::SameBytes::same: return ActiveFileMatch::not_told_apart;
+    case db::SameBytes::not_read: break;
+    }
+    return ActiveFileMatch::not_read_apart;
 }
 
 std::string active_file_refusal_text(ActiveFileMatch match, Deleting deleting, const std::string& active_folder,
@@ -90,10 +90,17 @@ std::string active_file_refusal_text(ActiveFileMatch match, Deleting deleting, c
     const std::string files = "\n\nThe active database is " + active + "; the database chosen is " + chosen;
     if (match == ActiveFileMatch::the_file)
         return "You cannot delete " + what + "the active database." + files + ", the same file.";
+    const std::string through_a_mount = "You cannot delete " + what +
+                                        "a database the system cannot tell from the active database: it is reached "
+                                        "through a network share or another mount, where the system does not say "
+                                        "whether it is another file, ";
     if (match == ActiveFileMatch::not_told_apart)
-        return "You cannot delete " + what + "a database the system cannot tell from the active database: it is "
-               "reached through a network share or another mount, where the system does not say whether it is "
-               "another file." + files + ".";
+        return through_a_mount + "and it holds the very bytes of the active database, so it may be that file. If it "
+                                 "is a copy, delete it by other means, or here once it differs from the active "
+                                 "database." + files + ".";
+    if (match == ActiveFileMatch::not_read_apart)
+        return through_a_mount + "and it could not be read whole to compare it with the active database (it cannot "
+                                 "be read, or it changed as it was read)." + files + ".";
     return "You cannot delete " + what + "a database whose path is the active database's in other capitals: on a "
            "disk that ignores capitals it is the active database." + files + ".";
 }

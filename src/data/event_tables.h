@@ -37,7 +37,8 @@ enum class ActiveFileMatch {
     none,
     the_file,                // the active file itself, by any path (a link, a linked folder, a second mount)
     path_in_other_capitals,  // its whole path, folder included, is the active file's in other capitals
-    not_told_apart,          // reached through a mount where the system cannot show it is another file
+    not_told_apart,          // reached through a mount where no mark tells, and holding the active file's bytes
+    not_read_apart,          // reached through such a mount, and its bytes or the active file's not read whole
 };
 // The database `name` in `folder` against the active one. The paths compared are each
 // file's as written, as found on the disk and at the end of its links, with A to Z one with
@@ -46,10 +47,12 @@ enum class ActiveFileMatch {
 // its folder spelled in other capitals, is that file. Where either file lies on a file system
 // not of a local kind (a network share, a FUSE view of a folder), device and inode do not say
 // whether the two are one file: a mark written to the file through its path and looked for
-// through the active one's (db::one_file) says it, and where the system cannot write or read
-// one, a file of the active one's name is not told apart from it. Otherwise a file of the
-// active one's name in another folder is another file (a copy in a backup folder), which may
-// be emptied and deleted.
+// through the active one's (db::one_file) says it. Where no mark tells (a view without such
+// attributes, or one that keeps none), a file is another only where its bytes, read afresh
+// (db::same_bytes_read_afresh), differ from the active file's, which nothing but this program
+// writes while it runs: whatever its name, a file of the same bytes is refused, and so is one
+// that cannot be read whole. Otherwise a file of the active one's name in another folder is
+// another file (a copy in a backup folder), which may be emptied and deleted.
 ActiveFileMatch active_file_match(const std::string& folder, const std::string& name,
                                   const std::string& active_folder, const std::string& active_name);
 

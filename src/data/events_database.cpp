@@ -14,7 +14,6 @@
 #include "platform/db/disk_full.h"
 #include "platform/db/lock_holder.h"
 #include "platform/db/read_copy.h"
-#include "platform/db/schema_pages.h"
 #include "platform/db/sqlite_support.h"
 #include "platform/db/write_ahead_copy.h"
 #include "platform/runtime_error.h"
@@ -22,11 +21,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -364,9 +367,10 @@ std::filesystem::path working_name_of(const std::filesystem::path& file) {
 // The new events database written at `path`: the layer's own tables as a new file holds them,
 // and the event table `table` with its indexes where one is named (nothing is noted of it in
 // the program's record), all in one transaction: a make killed part-way leaves a file that
-// holds nothing once its journal is rolled back, or the whole database. Raises the layer's
-// error; closed when it returns.
-void write_new_events_database(const std::filesystem::path& path, const std::string& table) {
+// holds nothing once its journal is rolled back, or the whole database. The ids the layer drew
+// for it (db::detail::DrawnIds). Raises the layer's error; closed when it returns.
+std::vector<std::int64_t> write_new_events_database(const std::filesystem::path& path, const std::string& table) {
+    const db::detail::DrawnIds drawn;
     const db::FileNotes nothing_noted{[](const std::string&) { return db::LastSeen{}; }, {}};
     const auto database = db::Database::create(path.string(), nothing_noted, [&](db::Database& made) {
         if (table.empty()) return;
@@ -374,6 +378,7 @@ void write_new_events_database(const std::filesystem::path& path, const std::str
         for (const auto& index : event_table_indexes()) made.create_index(table, index);
     });
     database->close();
+    return drawn.ids();
 }
 
 // A folder of this process's own in the system's temporary folder, removed with what it holds
@@ -397,116 +402,159 @@ struct ScratchFolder {
 // one is no make's, and is not copied to be looked at.
 constexpr std::uintmax_t kLargestMake = 1u << 20;
 
-// The columns of the table `table` among a database's schema rows, as SQLite keeps the
-// table's definition: all of it after "CREATE TABLE" and the table's name; "" where there is no
-// such table, or it was defined otherwise.
-std::string table_columns(const std::vector<db::SchemaRow>& schema, const std::string& table) {
-    const std::string head = "CREATE TABLE " + db::detail::quote(table) + " ";
-    for (const db::SchemaRow& row : schema)
-        if (row.type == "table" && row.name == table)
-            return row.sql.starts_with(head) ? row.sql.substr(head.size()) : std::string();
-    return {};
-}
-
-// The pages of the database file at `path`, read whole where it is no larger than a make writes.
-db::SchemaPages pages_of(const std::filesystem::path& path) {
-    return db::SchemaPages(path.string(), kLargestMake);
-}
-
-// What the leftovers of makes are judged against: a new events database as a make writes it,
-// its event table named "Events": that table's columns (table_columns), the names of all its
-// tables and its size in pages. Read once for a whole clean-up, from the new database a make
-// has just written (`file`, with its event table `table`) where there is one, else from one
-// made for the purpose in a scratch folder, and only once a leftover asks for it.
-class NewEventsDatabase {
-public:
-    struct Made {
-        std::string columns;              // of its event table
-        std::vector<std::string> tables;  // every table's name, the event table's as "Events"
-        std::uint32_t page_size = 0;
-        std::uint32_t pages = 0;
-    };
-
-    NewEventsDatabase() = default;
-    NewEventsDatabase(std::filesystem::path file, std::string table) : file_(std::move(file)), table_(std::move(table)) {}
-
-    // nullptr where none can be read (asked again then).
-    const Made* made() {
-        if (made_) return &*made_;
-        if (!file_.empty() && !table_.empty()) read_from(file_, table_);
-        if (made_) return &*made_;
-        const ScratchFolder scratch;
-        if (scratch.path.empty()) return nullptr;
-        const std::filesystem::path reference = scratch.path / "new";
-        try {
-            write_new_events_database(reference, std::string(kDefaultEventsTable));
-        } catch (const std::exception&) {
-            return nullptr;
+// The bytes of the regular file at `path` (never through a link) where it holds no more than a
+// make writes; nullopt otherwise, or where it cannot be read whole. Read into memory left as it
+// is (a buffer cleared first would cost a write of every byte).
+struct FileBytes {
+    std::unique_ptr<unsigned char[]> bytes;
+    std::size_t size = 0;
+};
+std::optional<FileBytes> bytes_of_small_file(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) return std::nullopt;
+    FileBytes read;
+    struct stat st {};
+    bool whole = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) <= kLargestMake) {
+        const auto size = static_cast<std::size_t>(st.st_size);
+        read.bytes.reset(new unsigned char[size == 0 ? 1 : size]);
+        ssize_t got = 1;
+        while (read.size < size && got > 0) {
+            got = ::pread(fd, read.bytes.get() + read.size, size - read.size, static_cast<off_t>(read.size));
+            if (got > 0) read.size += static_cast<std::size_t>(got);
+            else if (got < 0 && errno == EINTR) got = 1;
         }
-        read_from(reference, std::string(kDefaultEventsTable));
-        return made_ ? &*made_ : nullptr;
+        whole = read.size == size;
+    }
+    ::close(fd);
+    if (!whole) return std::nullopt;
+    return read;
+}
+
+// A new events database as a make writes it, which a finished make's leftover is page for
+// page: each of its bytes but those one make writes otherwise than another, which are the ids
+// the layer draws for it (`drawn`: the event table's id, and the names of the layer's indexes
+// and triggers, in 16 hexadecimal digits, wherever the file holds them) and the header's
+// counters (the change counter and the one SQLite writes with it, "version-valid-for").
+class MadeBytes {
+public:
+    MadeBytes(std::string bytes, const std::vector<std::int64_t>& drawn) : bytes_(std::move(bytes)) {
+        free_.push_back({24, 28, false});
+        free_.push_back({92, 96, false});
+        const auto each_place = [&](const std::string& held, bool hexadecimal) {
+            for (std::size_t at = bytes_.find(held); at != std::string::npos; at = bytes_.find(held, at + 1))
+                free_.push_back({at, at + held.size(), hexadecimal});
+        };
+        for (const std::int64_t id : drawn) {
+            char digits[17];
+            std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(id));
+            each_place(digits, true);
+            std::string stored(8, '\0');  // an integer of a record: eight bytes, the highest first
+            for (int i = 0; i < 8; ++i) stored[static_cast<std::size_t>(i)] = static_cast<char>(static_cast<std::uint64_t>(id) >> (56 - 8 * i));
+            each_place(stored, false);
+        }
+        std::sort(free_.begin(), free_.end(), [](const Free& a, const Free& b) { return a.from < b.from; });
+    }
+
+    // Whether `bytes` are this database's, but for what a make draws or counts anew (a drawn
+    // name's place holding hexadecimal digits).
+    bool made_so(const unsigned char* bytes, std::size_t size) const {
+        if (size != bytes_.size()) return false;
+        const auto* made = reinterpret_cast<const unsigned char*>(bytes_.data());
+        std::size_t at = 0;
+        for (const Free& place : free_) {
+            if (place.from > at && std::memcmp(bytes + at, made + at, place.from - at) != 0) return false;
+            for (std::size_t i = std::max(at, place.from); place.hexadecimal && i < place.to; ++i)
+                if (!((bytes[i] >= '0' && bytes[i] <= '9') || (bytes[i] >= 'a' && bytes[i] <= 'f'))) return false;
+            at = std::max(at, place.to);
+        }
+        return std::memcmp(bytes + at, made + at, size - at) == 0;
     }
 
 private:
-    void read_from(const std::filesystem::path& file, const std::string& table) {
-        const db::SchemaPages pages = pages_of(file);
-        const auto schema = pages.schema();
-        if (!schema) return;
-        Made made{table_columns(*schema, table), {}, pages.page_size(), pages.page_count()};
-        if (made.columns.empty()) return;
-        for (const db::SchemaRow& row : *schema)
-            if (row.type == "table") made.tables.push_back(row.name == table ? std::string(kDefaultEventsTable) : row.name);
-        made_ = std::move(made);
-    }
-
-    std::filesystem::path file_;
-    std::string table_;
-    std::optional<Made> made_;
+    struct Free {
+        std::size_t from, to;
+        bool hexadecimal;
+    };
+    std::string bytes_;
+    std::vector<Free> free_;
 };
 
-// Whether the database file at `candidate` is a new events database and no more (`new_database`):
-// no more pages than one; every table one has, the event table "Events" among them, defined as
-// a new one's and holding no event; no other table but SQLite's, no view, and no index or
-// trigger but the layer's own (their names and the layer's ids of tables are drawn at random,
-// so are not compared). A schema lacking a table a new database has is no make's: a make
-// writes them all at once, and a user's database with damaged pages reads so (rows of
-// sqlite_master lost). Read from its pages (db::SchemaPages): what cannot be read so is no make's.
-bool holds_no_more_than_a_new_database(const std::filesystem::path& candidate, NewEventsDatabase& new_database) {
-    const db::SchemaPages pages = pages_of(candidate);
-    const auto schema = pages.schema();
-    if (!schema) return false;
-    const std::string events(kDefaultEventsTable);
-    const auto has_table = [&](const std::string& name) {
-        return std::any_of(schema->begin(), schema->end(),
-                           [&](const db::SchemaRow& row) { return row.type == "table" && row.name == name; });
-    };
-    // Asked only of a file that has the table (a new database is read, or made, for it).
-    if (!has_table(events)) return false;
-    const NewEventsDatabase::Made* made = new_database.made();
-    if (!made || pages.page_size() != made->page_size || pages.page_count() > made->pages) return false;
-    if (!std::all_of(made->tables.begin(), made->tables.end(), has_table)) return false;
-    return std::all_of(schema->begin(), schema->end(), [&](const db::SchemaRow& row) {
-        if (row.type == "index" || row.type == "trigger")
-            return db::detail::is_layer_name(row.name) || row.name.starts_with("sqlite_autoindex_");
-        if (row.type != "table") return false;
-        if (row.name == events) {
-            const std::string columns = table_columns(*schema, events);
-            return pages.table_is_empty(row.root) == true && !columns.empty() && columns == made->columns;
+// What the leftovers of makes are judged against: a new events database of each form a make
+// writes, with the event table "Events" and its indexes (the start's) or with no table
+// (SELECT's CREATE DATABASE). Each is read once for a whole clean-up, from the database the
+// make has just written (`made`, its event table `table`, the ids drawn for it) where it is of
+// that form, else from one made for the purpose in a scratch folder, and only once a leftover
+// that is a database asks for it.
+class NewEventsDatabases {
+public:
+    NewEventsDatabases() = default;
+    NewEventsDatabases(std::filesystem::path made, const std::string& table, std::vector<std::int64_t> drawn) {
+        for (Form& form : forms_)
+            if (form.table == table) {
+                form.made = std::move(made);
+                form.drawn = std::move(drawn);
+            }
+    }
+
+    // Whether `bytes` are a new events database of either form, as a make leaves it whole.
+    bool made_by_a_make(const FileBytes& file) {
+        for (Form& form : forms_) {
+            const MadeBytes* bytes = form.bytes();
+            if (bytes && bytes->made_so(file.bytes.get(), file.size)) return true;
         }
-        return row.name == db::detail::kTablesMeta || row.name == db::detail::kIndexesMeta ||
-               row.name.starts_with("sqlite_");
-    });
+        return false;
+    }
+
+private:
+    struct Form {
+        explicit Form(std::string form_table) : table(std::move(form_table)) {}
+        std::string table;
+        std::filesystem::path made;
+        std::vector<std::int64_t> drawn;
+        std::optional<MadeBytes> read;
+        bool tried = false;
+
+        // nullptr where none can be written or read.
+        const MadeBytes* bytes() {
+            if (read || tried) return read ? &*read : nullptr;
+            tried = true;
+            std::optional<ScratchFolder> scratch;
+            if (made.empty()) {
+                scratch.emplace();
+                if (scratch->path.empty()) return nullptr;
+                made = scratch->path / "new";
+                try {
+                    drawn = write_new_events_database(made, table);
+                } catch (const std::exception&) {
+                    return nullptr;
+                }
+            }
+            if (const std::optional<FileBytes> file = bytes_of_small_file(made))
+                read.emplace(std::string(reinterpret_cast<const char*>(file->bytes.get()), file->size), drawn);
+            made.clear();
+            return read ? &*read : nullptr;
+        }
+    };
+    Form forms_[2] = {Form(std::string(kDefaultEventsTable)), Form(std::string())};
+};
+
+// Whether the file at `path` is, page for page, a new events database as a make leaves it once
+// its one transaction is written (NewEventsDatabases): a user's database at a working name,
+// though it holds little or SQLite reads no event in it, differs from it, and is kept.
+bool made_by_a_make(const std::filesystem::path& path, NewEventsDatabases& new_databases) {
+    const std::optional<FileBytes> file = bytes_of_small_file(path);
+    return file && new_databases.made_by_a_make(*file);
 }
 
 // What a make of a new events database leaves under its working name: "" where no process
-// holds the file at `path` open to write (the system says so) and it holds nothing yet, or a
-// database holding what a make writes and no more (holds_no_more_than_a_new_database: the
-// layer's own tables, the table "Events" with its indexes, no event), as its next opening would
-// give it (an unfinished save of its journal undone); else what it is instead. A file with a
-// journal beside it is judged on a copy of both in a scratch folder, where SQLite undoes the
-// save; one without, from its bytes as they lie. The file and its journal are left as they
-// are, and what cannot be judged so is no make's. `new_database`: what it is judged against.
-std::string left_by_a_make(const std::filesystem::path& path, NewEventsDatabase& new_database) {
+// holds the file at `path` open to write (the system says so) and it holds nothing yet, or is
+// page for page a new events database as a make writes it (made_by_a_make, against
+// `new_databases`), as its next opening would give it (an unfinished save of its journal
+// undone); else what it is instead. A file with a journal beside it is judged on a copy of both
+// in a scratch folder, where SQLite undoes the save; one without, from its bytes as they lie.
+// The file and its journal are left as they are, and what cannot be judged so is no make's.
+std::string left_by_a_make(const std::filesystem::path& path, NewEventsDatabases& new_databases) {
     namespace fs = std::filesystem;
     // Another program writing under that name (a sqlite3 shell given it) is no make that ended:
     // what it writes is its own, however little it holds yet.
@@ -515,7 +563,7 @@ std::string left_by_a_make(const std::filesystem::path& path, NewEventsDatabase&
     case db::OpenToWrite::unknown: return "a file of which the system does not tell whether another program writes it";
     case db::OpenToWrite::no: break;
     }
-    const std::string other = "a file that holds more than a new events database";
+    const std::string other = "a file other than a new events database as VELMORAK makes one";
     std::error_code ec;
     const fs::path journal = path.string() + "-journal";
     const bool has_journal = fs::exists(fs::symlink_status(journal, ec));
@@ -527,7 +575,7 @@ std::string left_by_a_make(const std::filesystem::path& path, NewEventsDatabase&
     // A make writes its database in SQLite's rollback mode: one read through a write-ahead log
     // (its header says so, or a log lies beside it) may hold what its bytes alone do not.
     if (db::in_write_ahead_mode(path.string())) return other;
-    if (!has_journal) return holds_no_more_than_a_new_database(path, new_database) ? std::string() : other;
+    if (!has_journal) return made_by_a_make(path, new_databases) ? std::string() : other;
     const ScratchFolder scratch;
     if (scratch.path.empty()) return other;
     const fs::path copy = scratch.path / "made";
@@ -543,23 +591,23 @@ std::string left_by_a_make(const std::filesystem::path& path, NewEventsDatabase&
     } catch (const std::exception&) {
         return other;
     }
-    return holds_no_more_than_a_new_database(copy, new_database) ? std::string() : other;
+    return made_by_a_make(copy, new_databases) ? std::string() : other;
 }
 
 // Removes what makings of new events databases in `folder` by processes that ended part-way
 // (killed) left: a file under the working name of a process no longer running that no process
 // holds open to write and that holds what a make writes there (left_by_a_make, against
-// `new_database`), with its journal; anything else of such a
-// name is the user's, or another program's it is writing. Only under the folder's lock, held by
-// this process, so that no other process of the program is making one there.
-void remove_leftover_makings(const std::filesystem::path& folder, NewEventsDatabase new_database) {
+// `new_databases`), with its journal; anything else of such a name is the user's, or another
+// program's it is writing. Only under the folder's lock, held by this process, so that no other
+// process of the program is making one there.
+void remove_leftover_makings(const std::filesystem::path& folder, NewEventsDatabases& new_databases) {
     const std::string mark = std::string(kEventsFileEnding) + std::string(kMakingMark);
     const auto pid_in = [&](std::string_view name) {
         const std::size_t at = name.rfind(mark);
         return at == std::string_view::npos ? std::string_view{} : name.substr(at + mark.size());
     };
     for (const std::filesystem::path& path : working_files_of_ended_processes(folder, pid_in))
-        clear_working_name(path, [&](const std::filesystem::path& file) { return left_by_a_make(file, new_database); });
+        clear_working_name(path, [&](const std::filesystem::path& file) { return left_by_a_make(file, new_databases); });
 }
 
 // Gives the whole file at `working` its name `file` in the same folder, never in place of what
@@ -600,17 +648,18 @@ std::shared_ptr<db::Database> make_whole_events_database(const std::string& file
     }
     const std::filesystem::path named = folder / path.filename();
     const std::filesystem::path working = working_name_of(named);
-    NewEventsDatabase new_database;
-    const auto left_by_an_earlier_make = [&](const std::filesystem::path& file) { return left_by_a_make(file, new_database); };
+    NewEventsDatabases earlier_makes;
+    const auto left_by_an_earlier_make = [&](const std::filesystem::path& file) { return left_by_a_make(file, earlier_makes); };
     if (const std::string in_the_way = clear_working_name(working, left_by_an_earlier_make); !in_the_way.empty())
         throw RuntimeError(db::detail::database_exists, "\"" + working.filename().string() +
                                                             "\" is in the way: a new events database is made under "
                                                             "that name, and " + in_the_way + " of that name is there.");
     try {
-        write_new_events_database(working, table);
+        std::vector<std::int64_t> drawn = write_new_events_database(working, table);
         db::sync_to_disk(working);
         // What killed makes left beside it is judged against what this one has written.
-        remove_leftover_makings(folder.empty() ? std::filesystem::path(".") : folder, NewEventsDatabase(working, table));
+        NewEventsDatabases new_databases(working, table, std::move(drawn));
+        remove_leftover_makings(folder.empty() ? std::filesystem::path(".") : folder, new_databases);
         if (!give_its_name(working, named)) already_there();
     } catch (const db::detail::NoRoom& refused) {
         remove_working_copy(working);

@@ -11,6 +11,7 @@
 #include "platform/db/two_file_transaction.h"
 #include "support/fault_vfs.h"
 #include "support/file_size_limit.h"
+#include "support/other_process.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,30 @@ TEST_F(TransferFaults, AFileSizeLimitMetAsATransferWritesIsToldNamingTheLimit) {
                   std::string::npos)
             << line;
         EXPECT_EQ(line.find("input/output"), std::string::npos) << line;
+    }
+}
+
+// COPY ALL and MOVE ALL into a table holding a row at the highest row id there is (another
+// program stored it there): SQLite numbers no new row, and says "database or disk is full".
+// The transfer says that the table can number no new row, naming it and its file, never that
+// the disk is full; neither file changes.
+TEST_F(TransferFaults, ATableNumberedToTheLargestRowIdIsToldSoAndNotAsAFullDisk) {
+    for (const Operation op : {Operation::copy_all, Operation::move_all}) {
+        SCOPED_TRACE(op == Operation::copy_all ? "copy all" : "move all");
+        make_files();
+        ASSERT_EQ(test::sql_as_another_program(b_file(), "INSERT INTO Events (velmorak_row_id, F_Surname, F_Firstname, "
+                                                         "F_Event, F_Version) VALUES (9223372036854775807, 'Last', "
+                                                         "'Lee', 'Birth', '1')"),
+                  "");
+        const Contents before = contents();
+        const TransferResult result = run(op);
+        EXPECT_EQ(result.outcome, TransferOutcome::failed);
+        EXPECT_NE(result.failure.find("The table Events of the database file '" + b_file() +
+                                      "' can number no new row: it holds a row at the highest row id there is"),
+                  std::string::npos)
+            << result.failure;
+        EXPECT_EQ(result.failure.find("disk is full"), std::string::npos) << result.failure;
+        EXPECT_TRUE(contents() == before);
     }
 }
 

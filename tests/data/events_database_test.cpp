@@ -9,6 +9,7 @@
 #include "platform/db/file_copies.h"
 #include "platform/runtime_error.h"
 #include "support/child_text.h"
+#include "support/die_at_rename.h"
 #include "support/fault_vfs.h"
 #include "support/index_cell_damage.h"
 #include "support/other_process.h"
@@ -950,6 +951,144 @@ TEST(EventsDatabase, CreatingWithoutATableRemovesAKilledMakesLeftoverAndKeepsAno
     EXPECT_TRUE(world.messages.empty()) << world.messages.last().text;
     EXPECT_FALSE(fs::exists(killed)) << "the killed make's file was kept";
     EXPECT_TRUE(fs::exists(other) && test::bytes_in_file(other.string()) == other_bytes) << "another table not kept";
+}
+
+// What a make killed at its last step leaves under its working name: the new events database
+// whole, synced, as the start makes it (its table "Events") or as SELECT's CREATE DATABASE makes
+// it (no table), its process ended as it asks the system to give the file its name. "" where the
+// system offers no way to end it there.
+std::string left_by_a_finished_make(bool with_table) {
+    TempFolder folder;
+    const auto killed = test::text_from_child([&] {
+        if (!test::die_at_first_rename()) return std::string("no filter");
+        EventWorld world(folder.str());
+        std::string path = folder.folder();
+        if (with_table) world.store.open_events_database_at_start();
+        else world.store.create_events_database(path, "New");
+        return std::string("not killed");
+    });
+    if (!killed || killed->text == "no filter") return {};
+    EXPECT_TRUE(WIFSIGNALED(killed->status)) << killed->text;
+    std::string left;
+    for (const auto& entry : fs::directory_iterator(folder.str()))
+        if (entry.path().filename().string().find(".zod.mdb.making-") != std::string::npos) {
+            EXPECT_TRUE(left.empty()) << "more than one file under a working name";
+            left = test::bytes_in_file(entry.path().string());
+        }
+    EXPECT_FALSE(left.empty()) << "no file under a working name";
+    return left;
+}
+
+// A number of four bytes in a database's header, the highest first.
+void put_header_number(std::string& bytes, std::size_t at, std::uint32_t number) {
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(number >> (24 - 8 * i));
+}
+
+// The first byte of the tree page where the table `table` of the database `file` begins (past
+// the file's header on page 1).
+std::size_t root_page_start(const std::string& file, const std::string& table) {
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(raw, ("SELECT rootpage FROM sqlite_master WHERE name = '" + table + "'").c_str(), -1, &s, nullptr);
+    const std::size_t root = sqlite3_step(s) == SQLITE_ROW ? static_cast<std::size_t>(sqlite3_column_int64(s, 0)) : 0;
+    sqlite3_finalize(s);
+    sqlite3_close(raw);
+    return root == 0 ? 0 : (root - 1) * 4096 + (root == 1 ? 100 : 0);
+}
+
+// A file at a make's working name of an ended process, in the data folder whose lock this
+// process holds: removed by the start's clean-up and by SELECT's CREATE DATABASE only where it
+// is, page for page, a new events database as a make writes it (of either form: the start's,
+// with its table "Events", and CREATE DATABASE's, with none), its header's counters apart. A
+// user's small events database there whose table's one leaf says it holds no row (SQLite still
+// reads its events through the index) is kept byte for byte, and so is a file of every other
+// way it can differ from what a make writes: a table less or a field more, another page size, a
+// page more, another header, a byte changed where nothing is kept. (Files of a schema read from
+// their pages, no more pages and an event table that read empty were taken for a make's.)
+TEST(EventsDatabase, AWorkingFileIsRemovedOnlyWhereItIsPageForPageWhatAMakeWrites) {
+    const std::string with_table = left_by_a_finished_make(true), without = left_by_a_finished_make(false);
+    if (with_table.empty() || without.empty()) GTEST_SKIP() << "the system offers no filter of its calls";
+    TempFolder scratch;
+    const auto file_of = [&](const std::string& bytes) {
+        const std::string file = scratch.folder() + "made";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        return file;
+    };
+    ASSERT_EQ(test::integrity_of(file_of(with_table)), "ok");
+    // A file of the bytes of the make with its table, changed by SQL run on it as another program.
+    const auto changed_by = [&](const std::string& sql) {
+        const std::string file = scratch.folder() + "changed";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << with_table;
+        EXPECT_EQ(test::sql_as_another_program(file, sql), "");
+        return test::bytes_in_file(file);
+    };
+    const auto with_bytes = [&](std::size_t at, char byte) {
+        std::string bytes = with_table;
+        bytes[at] = byte;
+        return bytes;
+    };
+    std::string counted_again = with_table;
+    put_header_number(counted_again, 24, 4242);
+    put_header_number(counted_again, 92, 4242);
+    // The user's database: a few events in the new database's pages, the table's leaf saying none.
+    const auto few_events_read_as_none = [&](int events) {
+        const std::string file = scratch.folder() + "few" + std::to_string(events);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << with_table;
+        {
+            const auto database = db::Database::open(file);
+            for (int i = 0; i < events; ++i) test::add_event(*database, "Events", "Keep" + std::to_string(i), "Ann");
+            database->close();
+        }
+        std::string bytes = test::bytes_in_file(file);
+        EXPECT_EQ(bytes.size(), with_table.size()) << "more pages than a new database";
+        const std::size_t leaf = root_page_start(file, "Events");
+        bytes[leaf + 3] = 0;
+        bytes[leaf + 4] = 0;
+        return bytes;
+    };
+    const std::size_t events_leaf = root_page_start(file_of(with_table), "Events");
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool removed;
+    } cases[] = {
+        {"Velmorak", with_table, true},
+        {"New", without, true},
+        {"Counted", counted_again, true},
+        {"One", few_events_read_as_none(1), false},
+        {"Five", few_events_read_as_none(5), false},
+        {"Less", changed_by("DROP TABLE velmorak_indexes"), false},
+        {"Wider", changed_by("ALTER TABLE Events ADD COLUMN F_extra TEXT(10)"), false},
+        {"Paged", changed_by("PRAGMA page_size = 8192; VACUUM"), false},
+        {"Longer", with_table + std::string(4096, '\0'), false},
+        {"Header", with_bytes(60, 1), false},  // another user version
+        {"Unread", with_bytes(events_leaf + 200, 'x'), false},  // in the free space of the table's leaf
+    };
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    for (const bool at_start : {true, false}) {
+        SCOPED_TRACE(at_start ? "the start" : "SELECT's CREATE DATABASE");
+        TempFolder data;
+        const fs::path folder = data.str();
+        for (const auto& c : cases)
+            std::ofstream(folder / (std::string(c.name) + ".zod.mdb.making-" + std::to_string(ended)), std::ios::binary)
+                << c.bytes;
+        const auto lock = db::DataFolderLock::take(folder);
+        ASSERT_TRUE(lock);
+        EventWorld world(data.str());
+        std::string path = data.folder();
+        if (at_start) world.store.open_events_database_at_start();
+        else ASSERT_TRUE(world.store.create_events_database(path, "Made"));
+        EXPECT_TRUE(world.messages.empty()) << world.messages.last().text;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const fs::path file = folder / (std::string(c.name) + ".zod.mdb.making-" + std::to_string(ended));
+            if (c.removed) EXPECT_FALSE(fs::exists(file)) << "a make's leftover kept";
+            else EXPECT_TRUE(fs::exists(file) && test::bytes_in_file(file.string()) == c.bytes) << "not kept byte for byte";
+        }
+    }
 }
 
 }  // namespace

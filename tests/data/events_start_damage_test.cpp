@@ -46,13 +46,16 @@ void make_events_with_apostrophes(const std::string& file, const std::string& ta
 }
 
 // Cuts a file to half its size as the check of it ends, once, for as long as it lives: another
-// program cutting the file short just after the start checked it.
+// program cutting the file short just after the start checked it. `cut` does instead what is
+// given: another program's writing of a copy over it, paused part-way.
 class CutShortOnceChecked {
 public:
-    explicit CutShortOnceChecked(std::string file) : file_(std::move(file)) {
+    explicit CutShortOnceChecked(std::string file, std::function<void(const std::string&)> cut = {})
+        : file_(std::move(file)), cut_with_(std::move(cut)) {
         FileChecks::set_check_report([this](const std::string& path) {
             if (path.empty() && checking_ && !cut_) {
-                fs::resize_file(file_, fs::file_size(file_) / 2);
+                if (cut_with_) cut_with_(file_);
+                else fs::resize_file(file_, fs::file_size(file_) / 2);
                 cut_ = true;
             }
             std::error_code none;
@@ -66,6 +69,7 @@ public:
 
 private:
     std::string file_;
+    std::function<void(const std::string&)> cut_with_;
     bool checking_ = false;
     bool cut_ = false;
 };
@@ -151,6 +155,39 @@ TEST(EventsStartUp, DamageMetAfterTheCheckIsToldAsTheChecksAndTheStartGoesOnWith
                 EXPECT_TRUE(bytes_of_file(file) == before) << "left as it is";
             }
         }
+}
+
+// Another program begins to write a copy over the remembered file just after the start checked
+// it (a shell's `>`: the file emptied) and stops before its first byte, holding the file open
+// no longer: the remembered table Family is not there, and the emptied file is let go. One
+// message tells the table and the file as left as they are, and the default database opened
+// instead; the file's table "Events" is not asked for in the remembered one's place (it was,
+// and told that it could not be opened or made).
+TEST(EventsStartUp, ARememberedFileEmptiedAfterItsCheckIsLetGoAndNotAskedForItsTableEvents) {
+    TempFolder data, elsewhere;
+    const std::string file = elsewhere.folder() + "Mine.zod.mdb";
+    make_events_with_apostrophes(file, "Family");
+    const CutShortOnceChecked cutter(file, [](const std::string& cut) { fs::resize_file(cut, 0); });
+
+    EventWorld world(data.str());
+    world.options.path = elsewhere.folder();
+    world.options.name = "Mine.zod.mdb";
+    world.options.table = "Family";
+    EXPECT_EQ(test::error_of([&] { world.store.open_events_database_at_start(); }), 0);
+    ASSERT_TRUE(cutter.cut()) << "the file was not cut short";
+    ASSERT_EQ(world.messages.shown().size(), 1u);
+    const std::string& said = world.messages.last().text;
+    EXPECT_NE(said.find("The events table \"Family\" of the events database " + file +
+                        " that was in use last time cannot be opened: it is not there any more.\n\nIt is left as it is."),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("Nor can its table"), std::string::npos) << said;
+    EXPECT_NE(said.find("The default events database Velmorak.zod.mdb of the data folder is opened instead."),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(world.location.db_name, "Velmorak.zod.mdb");
+    EXPECT_TRUE(world.location.events_recordset);
+    EXPECT_EQ(fs::file_size(file), 0u) << "the file not left as it is";
 }
 
 // A remembered table that is there but cannot be opened (another program added a record

@@ -50,6 +50,9 @@ public:
     ChildBegun& operator=(const ChildBegun&) = delete;
     ~ChildBegun() { wait(); }
 
+    // The child's process id; -1 where none was made.
+    pid_t pid() const { return pid_; }
+
     // What the child said and how it ended, once it has; nullopt where no child was made.
     std::optional<ChildText> wait() {
         if (from_ < 0) return std::nullopt;

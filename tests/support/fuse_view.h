@@ -7,6 +7,10 @@
 // object goes or the test process ends, however it ends. Needs bindfs, /dev/fuse and the
 // right to mount FUSE file systems; where any is wanting, `why_not` says which and the test
 // skips, saying so.
+//
+// A view that keeps no extended attribute (FuseView::KeepsNoAttributes) answers every write of
+// one as done and writes nothing: bindfs with the tests' library preloaded that answers its
+// writes of attributes so (forgetful_attributes.c, named by the build).
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -16,8 +20,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -25,11 +31,13 @@ namespace velmorak::test {
 
 class FuseView {
 public:
+    struct KeepsNoAttributes {};
+
     // Mounts the view of `folder` on `view` (an empty folder, made where missing and removed
     // again), with bindfs's `options` besides ("--xattr-none": a view that passes no extended
-    // attributes).
+    // attributes), and the library `preloaded` in bindfs where one is named.
     FuseView(const std::filesystem::path& folder, const std::filesystem::path& view,
-             std::vector<std::string> options = {})
+             std::vector<std::string> options = {}, const std::string& preloaded = {})
         : view_(view) {
         std::error_code ec;
         made_ = std::filesystem::create_directories(view, ec);
@@ -48,6 +56,13 @@ public:
         std::vector<char*> argv;
         for (std::string& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
+        std::vector<std::string> settings;
+        for (char** setting = environ; *setting != nullptr; ++setting)
+            if (!std::string_view(*setting).starts_with("LD_PRELOAD=")) settings.emplace_back(*setting);
+        if (!preloaded.empty()) settings.push_back("LD_PRELOAD=" + preloaded);
+        std::vector<char*> envp;
+        for (std::string& setting : settings) envp.push_back(setting.data());
+        envp.push_back(nullptr);
         const pid_t parent = ::getpid();
         server_ = ::fork();
         if (server_ == 0) {
@@ -57,7 +72,7 @@ public:
             const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
             ::dup2(quiet, 1);
             ::dup2(quiet, 2);
-            ::execvp(argv[0], argv.data());
+            ::execvpe(argv[0], argv.data(), envp.data());
             ::_exit(127);
         }
         if (server_ < 0) {
@@ -83,6 +98,15 @@ public:
         }
         why_not_ = "bindfs did not mount its view in time";
         end();
+    }
+    // A view of `folder` on `view` that answers every write of an extended attribute as done
+    // and keeps none.
+    FuseView(const std::filesystem::path& folder, const std::filesystem::path& view, KeepsNoAttributes)
+        : FuseView(folder, view, {}, forgetful_library()) {
+        if (forgetful_library().empty() && mounted()) {
+            end();
+            why_not_ = "the tests' library that keeps no attributes was not built";
+        }
     }
     ~FuseView() { end(); }
     FuseView(const FuseView&) = delete;
@@ -115,6 +139,14 @@ public:
     }
 
 private:
+    static std::string forgetful_library() {
+#ifdef VELMORAK_FORGETFUL_ATTRIBUTES
+        return VELMORAK_FORGETFUL_ATTRIBUTES;
+#else
+        return {};
+#endif
+    }
+
     void remove_made() {
         std::error_code ec;
         if (made_) std::filesystem::remove(view_, ec);  // only where empty: the view is gone

@@ -49,13 +49,6 @@ int inherited_descriptor(const fs::path& folder) {
 // holder's path to it.
 constexpr const char* kHolderMark = "user.velmorak.data-folder-holder";
 
-std::string boot_id() {
-    std::ifstream in("/proc/sys/kernel/random/boot_id");
-    std::string id;
-    std::getline(in, id);
-    return id;
-}
-
 struct HolderMark {
     std::string boot;
     long pid = 0;
@@ -69,7 +62,7 @@ HolderMark own_mark(const fs::path& folder, int fd) {
     ::fstat(fd, &st);
     std::error_code ec;
     const fs::path whole = fs::absolute(folder, ec).lexically_normal();
-    return {boot_id(), static_cast<long>(::getpid()), static_cast<std::uint64_t>(st.st_dev),
+    return {this_boot(), static_cast<long>(::getpid()), static_cast<std::uint64_t>(st.st_dev),
             static_cast<std::uint64_t>(st.st_ino), (ec ? folder : whole).string()};
 }
 

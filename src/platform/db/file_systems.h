@@ -5,10 +5,12 @@
 // inode whatever path leads to it. Elsewhere (a network share, a FUSE or overlay mount) another
 // machine or a program below the mount may write unseen, and a second mount of one disk shows
 // its files under another device: whether two paths lead to one file is then asked of the
-// files themselves, by a mark written through one path and looked for through the other.
+// files themselves, by a mark written through one path and looked for through the other, and
+// where no mark can tell, whether the two hold other bytes is read from the files afresh.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace velmorak::db {
 
@@ -26,12 +28,36 @@ enum class OneFile { yes, no, cannot_tell };
 
 // Whether the existing files at `written` and `looked_at` are one file. Where both lie on local
 // file systems, device and inode say it. Elsewhere a mark of this question's own (an extended
-// attribute "user.velmorak.probe-PID" holding a value drawn for it) is written to the file
-// through `written`, looked for through `looked_at` and taken away again: found, they are one
-// file; not found, another, though the other held the same bytes, the same attributes or
-// earlier marks. Neither the file's bytes nor its modification time change (its status-change
-// time does). `cannot_tell` where either file is missing or the mark cannot be written or
-// looked for (a file system without such attributes, a file this user may not write).
+// attribute "user.velmorak.probe-PID" holding this system's boot, the time and a value drawn for
+// the question) is written to the file through `written`, read back through `written`, looked
+// for through `looked_at` and taken away again: found, they are one file; not found, another,
+// though the other held the same bytes, the same attributes or earlier marks. A mark not read
+// back (a view that answers a write of an attribute as done and keeps none) tells nothing.
+// Neither the file's bytes nor its modification time change (its status-change time does).
+// `cannot_tell` where either file is missing or the mark cannot be written, read back or looked
+// for (a file system without such attributes, a file this user may not write). Marks a process
+// killed in the middle of a question left on either file are removed first (stale_marks_removed).
 OneFile one_file(const std::string& written, const std::string& looked_at);
+
+// Removes from the file at `path` the marks of one_file that no question of a running process
+// can be reading: each names a process that no longer runs on this system, and was written by
+// this system since it started, or more than an hour ago, or in the earlier form that carried
+// no system and time. Any other attribute stays. The names of the marks removed.
+std::vector<std::string> stale_marks_removed(const std::string& path);
+
+// Whether the files at `a` and `b` hold the same bytes, each read afresh from its file system:
+// its size asked of the file system itself (a FUSE view or a network share may give a size
+// kept from before), and its bytes read past the system's cache of the mount (O_DIRECT where
+// the file system takes it, else with the cached pages dropped first), so that a view's pages
+// kept from before a write through another path are never compared. Read in a process of its
+// own, whose descriptors closing drop none of this process's locks on either file (SQLite's).
+// `not_read` where either cannot be read whole, or either changed (its size or times) as they
+// were read. Reads both whole where they are the same, up to the first difference otherwise.
+enum class SameBytes { same, differ, not_read };
+SameBytes same_bytes_read_afresh(const std::string& a, const std::string& b);
+
+// The identity of the system's present boot (/proc/sys/kernel/random/boot_id); "" where the
+// system does not tell it.
+const std::string& this_boot();
 
 }  // namespace velmorak::db

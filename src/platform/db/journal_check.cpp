@@ -819,14 +819,17 @@ std::optional<NotOwnFile> judge_own(const std::string& database, const std::stri
     return std::nullopt;
 }
 
-// Something other than a file where the journal of `file` goes (a named pipe, a folder, a
-// device, or a link leading to one): SQLite, which opens a journal it finds before it reads
-// the file, would wait on a pipe for as long as no program writes it, and can read no journal
-// from anything else. Nothing is touched, and the opening is refused naming what stands there.
-[[noreturn]] void fail_not_a_journal(const std::string& file, const std::string& journal, mode_t mode) {
+// Something other than a file where the journal of `file` goes, or its write-ahead log (a
+// named pipe, a folder, a device, a socket, or a link leading to one): SQLite, which opens a
+// journal it finds before it reads the file, would wait on a pipe for as long as no program
+// writes it, and can read no journal from anything else; a log it finds beside the file it
+// opens as the file's log, whatever the file's header says. Nothing is touched, and the
+// opening is refused naming what stands there (`what` the journal or the log, `at` its path).
+[[noreturn]] void fail_not_a_file_beside(const std::string& file, const std::string& what, const std::string& at,
+                                         mode_t mode) {
     detail::fail(detail::journal_undecided,
-                 "The database file '" + file + "' cannot be opened: where its rollback journal goes, " + journal +
-                     ", stands " + kind_of_non_file(mode) + ", not a file" +
+                 "The database file '" + file + "' cannot be opened: where its " + what + " goes, " + at + ", stands " +
+                     kind_of_non_file(mode) + ", not a file" +
                      (S_ISFIFO(mode) ? ", which SQLite would wait on for as long as no program writes it" : "") +
                      ". The file and what stands there are left as they are: move that out of the folder, or "
                      "rename it, then open the file again.");
@@ -837,7 +840,10 @@ std::optional<JournalMet> settle_journal_of(const std::string& file, const LastS
                                             const std::function<void(const std::string&, const FileHad&)>& note_had) {
     const std::string journal = file + "-journal";
     struct stat st {};
-    if (::stat(journal.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) fail_not_a_journal(file, journal, st.st_mode);
+    if (::stat(journal.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        fail_not_a_file_beside(file, "rollback journal", journal, st.st_mode);
+    if (const std::string log = file + "-wal"; ::stat(log.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        fail_not_a_file_beside(file, "write-ahead log", log, st.st_mode);
     if (::lstat(journal.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return std::nullopt;
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     const std::optional<JournalFacts> facts = hot_journal(st, journal);

@@ -62,7 +62,8 @@
 // any process: /proc/locks) is not hot and is left alone, as is one that is not a
 // journal's form (SQLite plays nothing back from it). Something other than a file where the
 // journal goes (a named pipe, which SQLite would wait on as it opens it to read it; a folder;
-// a link leading to one) refuses the opening, naming it, with nothing touched.
+// a link leading to one), or where the write-ahead log goes (which SQLite opens as the file's
+// log whatever its header says), refuses the opening, naming it, with nothing touched.
 
 #include <cstdint>
 #include <filesystem>
@@ -188,7 +189,8 @@ std::optional<NotOwn> not_own_file(const std::string& database, const std::strin
 // was dealt with), or nullopt where nothing was (no hot journal, or the program's own file,
 // and no such copy). Raises the layer's error (the file and the journal left as they were)
 // where no verdict was reached, there is no room for the copies, the folder, the file or
-// the journal cannot be written, or something other than a file stands where the journal goes.
+// the journal cannot be written, or something other than a file stands where the journal or
+// the write-ahead log goes.
 std::optional<JournalMet> settle_hot_journal(const std::string& database, const LastSeen& last_seen,
                                              const std::function<void(const std::string&, const FileHad&)>& note_had = {});
 

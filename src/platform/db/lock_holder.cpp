@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <tuple>
@@ -41,6 +42,18 @@ std::vector<HeldLock> locks_held_listed(std::istream& locks, std::uint64_t devic
                         end == "EOF" ? ~0ull : std::strtoull(end.c_str(), nullptr, 10), access == "WRITE"});
     }
     return held;
+}
+
+bool names_an_ended_process(std::string_view digits) {
+    // As std::to_string writes a pid_t: no sign, no leading zero, and no more digits than one takes.
+    constexpr long kLargest = std::numeric_limits<pid_t>::max();
+    if (digits.empty() || digits.size() > std::to_string(kLargest).size() || digits.front() == '0' ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const long pid = std::stol(std::string(digits));
+    if (pid > kLargest || pid == static_cast<long>(::getpid())) return false;
+    // Asked of the system by the id alone: ended only where it knows no such process.
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 std::vector<HeldLock> locks_held_on(std::uint64_t device, std::uint64_t inode) {

@@ -11,6 +11,7 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/types.h>
@@ -47,6 +48,11 @@ std::vector<HeldLock> locks_held_listed(std::istream& locks, std::uint64_t devic
 // file: never ask it of a file this process holds a connection on.
 enum class OpenToWrite { no, yes, unknown };
 OpenToWrite open_to_write_anywhere(const std::string& path);
+
+// Whether `digits` are a process id as the program writes one into a name (digits alone, the
+// first not 0, within a process id's range) of a process that no longer runs (the system
+// answers that none has that id): never this process's, nor one the system will not tell of.
+bool names_an_ended_process(std::string_view digits);
 
 struct LockHolder {
     long pid = 0;

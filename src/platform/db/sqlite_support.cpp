@@ -4,6 +4,7 @@
 #include "platform/db/sqlite_support.h"
 
 #include "platform/db/disk_full.h"
+#include "platform/db/file_copies.h"
 #include "platform/db/lock_holder.h"
 
 #include <cerrno>
@@ -72,10 +73,19 @@ bool is_layer_name(std::string_view name) {
 
 std::string key_column_name(std::string_view field) { return std::string(kKeyColumnPrefix) + std::string(field); }
 
+namespace {
+thread_local DrawnIds* drawn_ids_noted = nullptr;
+}  // namespace
+
+DrawnIds::DrawnIds() : outer_(drawn_ids_noted) { drawn_ids_noted = this; }
+DrawnIds::~DrawnIds() { drawn_ids_noted = outer_; }
+
 std::int64_t random_id() {
     std::random_device rd;
     const std::uint64_t hi = rd(), lo = rd();
-    return static_cast<std::int64_t>(((hi << 32) ^ lo) & 0x7FFFFFFFFFFFFFFFull) | 1;
+    const auto id = static_cast<std::int64_t>((((hi << 32) ^ lo) & 0x3FFFFFFFFFFFFFFFull) | 0x4000000000000001ull);
+    if (drawn_ids_noted) drawn_ids_noted->ids_.push_back(id);
+    return id;
 }
 
 std::string unique_object_name(std::string_view prefix) {
@@ -397,6 +407,19 @@ std::string why_not_made(int system_error, const std::string& folder) {
                      "write, '" + name + "', cannot be made (" + why_not_made(error, folder) +
                          "); nothing was written to it.");
     }
+    if (kind == SQLITE_OPEN_WAL) {
+        // A log SQLite found beside the file, whatever its header says, and opens as the file's:
+        // something other than a file there (put there since the opening looked) is named.
+        struct stat st {};
+        const bool other = ::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+        fail(other ? journal_undecided : number,
+             "The database file '" + file + "' cannot be opened: " +
+                 (other ? "where its write-ahead log goes, " + name + ", stands " + kind_of_non_file(st.st_mode) +
+                              ", not a file. The file and what stands there are left as they are: move that out of "
+                              "the folder, or rename it, then open the file again."
+                        : "its write-ahead log, '" + name + "', cannot be opened (" + why_not_made(error, folder) +
+                              "); nothing was written to it."));
+    }
     if (kind == SQLITE_OPEN_SUPER_JOURNAL)
         fail(number, "The database file '" + file + "' cannot be written: the journal SQLite makes beside it for a "
                      "write into two files, '" + name + "', cannot be made (" + why_not_made(error, folder) +
@@ -413,6 +436,36 @@ std::string why_not_made(int system_error, const std::string& folder) {
     std::string said = no_room_text(error);
     said.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(said.front())));
     throw NoRoom(said + ": nothing was written to '" + file + "' (" + message + ").", error ? error : ENOSPC);
+}
+
+// The first text each row of `sql` gives on `db`; none where it cannot be run.
+std::vector<std::string> texts_of(sqlite3* db, const std::string& sql) {
+    std::vector<std::string> texts;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK)
+        while (sqlite3_step(s) == SQLITE_ROW)
+            if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) texts.emplace_back(text);
+    sqlite3_finalize(s);
+    return texts;
+}
+
+// A table of the connection's files that can number no new row, and its file: the highest row id
+// it holds, or the highest AUTOINCREMENT has given it (sqlite_sequence), is the largest there is,
+// and such a table numbers each new row after its highest. SQLite refuses the row as "full"
+// though the disk has room. nullopt where no table is so.
+std::optional<std::pair<std::string, std::string>> table_numbering_no_new_row(sqlite3* db) {
+    constexpr const char* kLargest = "9223372036854775807";
+    for (int i = 0; const char* schema = sqlite3_db_name(db, i); ++i) {
+        const std::string in = quote(schema) + ".";
+        std::vector<std::string> full =
+            texts_of(db, "SELECT name FROM " + in + "sqlite_sequence WHERE seq >= " + kLargest);
+        if (full.empty())
+            for (const std::string& table : texts_of(db, "SELECT name FROM " + in + "sqlite_master WHERE type = 'table'"))
+                if (!texts_of(db, "SELECT 1 FROM " + in + quote(table) + " WHERE rowid >= " + kLargest).empty())
+                    full.push_back(table);
+        if (!full.empty()) return std::pair{full.front(), std::string(sqlite3_db_filename(db, schema))};
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -461,8 +514,18 @@ void raise_sqlite(sqlite3* db, int rc, std::string_view context) {
             fail(disk_or_io_error,
                  "The database file '" + file + "' is damaged (the definitions of its tables cannot be read).");
         fail(disk_or_io_error, "The database file '" + file + "' is damaged (" + message + ").");
-    case SQLITE_FULL:
-        no_room(no_room_found(db, last_errno), file, message);
+    case SQLITE_FULL: {
+        // Where no write was refused for room, a table whose rows are numbered to the largest row
+        // id: no new row, whatever room the disk has (SQLite says "database or disk is full").
+        const int room = no_room_found(db, last_errno);
+        if (const auto full = room == 0 && db ? table_numbering_no_new_row(db) : std::nullopt)
+            fail(numeric_field_overflow,
+                 "The table " + full->first + " of the database file '" + full->second +
+                     "' can number no new row: it holds a row at the highest row id there is "
+                     "(9,223,372,036,854,775,807), and each new row is numbered after the highest; nothing was "
+                     "written to it.");
+        no_room(room, file, message);
+    }
     case SQLITE_CANTOPEN:
         file_for_the_work_not_made(db, disk_or_io_error, file, last_errno);
     case SQLITE_IOERR:

@@ -88,9 +88,29 @@ inline constexpr std::string_view kKeyColumnPrefix = "velmorak_key_";
 bool is_layer_name(std::string_view name);
 // The column that holds a text field's sort key: "velmorak_key_" and the field name.
 std::string key_column_name(std::string_view field);
-// A random name for one of the layer's own indexes or triggers: prefix and 16 hex digits.
+// A random name for one of the layer's own indexes or triggers: prefix and 16 hex digits
+// (random_id's, "%016llx").
 std::string unique_object_name(std::string_view prefix);
+// A random table id: positive, odd, and of 63 bits with the highest set, so that every id
+// takes SQLite's eight bytes in a record and two files made by the same steps lay their
+// pages out alike, whatever was drawn.
 std::int64_t random_id();
+
+// Notes every id random_id draws on this thread while it lives (the names of unique_object_name
+// among them): what a make of a new database drew, which tells its bytes from another make's.
+class DrawnIds {
+public:
+    DrawnIds();
+    ~DrawnIds();
+    DrawnIds(const DrawnIds&) = delete;
+    DrawnIds& operator=(const DrawnIds&) = delete;
+    const std::vector<std::int64_t>& ids() const { return ids_; }
+
+private:
+    friend std::int64_t random_id();
+    std::vector<std::int64_t> ids_;
+    DrawnIds* outer_ = nullptr;
+};
 
 class Statement {
 public:

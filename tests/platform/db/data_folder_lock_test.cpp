@@ -4,6 +4,7 @@
 
 #include "db_fixture.h"
 #include "platform/db/data_folder_lock.h"
+#include "platform/db/file_systems.h"
 #include "support/fuse_view.h"
 #include "support/other_process.h"
 
@@ -236,6 +237,48 @@ TEST(DataFolderLock, AHolderThroughOneMountOfTheFolderKeepsATakerThroughAnotherO
         }
         EXPECT_EQ(holder_mark(folder.path()), "") << "the mark left behind";
     }
+}
+
+// A holder that reached the folder by a path this taker cannot follow (another user's FUSE view
+// mounted without allow_other, which no other user's process may enter): its folder is not shown
+// to be another, so a taker through another mount is kept out all the same until it ends.
+TEST(DataFolderLock, AHolderWhosePathTheTakerCannotReachKeepsItOut) {
+    namespace fs = std::filesystem;
+    TempFolder folder, mounts;
+    const test::FuseView view(folder.path(), mounts.path() / "view");
+    if (!view.mounted()) GTEST_SKIP() << view.why_not();
+    std::optional<DataFolderLock> held;
+    test::OtherProcess holder([&] {
+        held = DataFolderLock::take(view.path());
+        if (!held) throw std::runtime_error("not taken");
+    });
+    // The mark as such a holder leaves it: its path to the folder is one this taker cannot reach.
+    std::string mark = holder_mark(folder.path());
+    const std::string path = view.path().string();
+    ASSERT_TRUE(mark.ends_with(" " + path)) << mark;
+    mark.replace(mark.size() - path.size(), path.size(), (mounts.path() / "another user's view").string());
+    ASSERT_EQ(::setxattr(folder.path().c_str(), kHolderMark, mark.data(), mark.size(), 0), 0);
+    EXPECT_FALSE(DataFolderLock::take(folder.path()).has_value()) << "taken beside a holder it cannot reach";
+    holder.kill();
+    EXPECT_TRUE(DataFolderLock::take(folder.path()).has_value()) << "kept out by a killed holder";
+}
+
+// A run killed while it held the folder leaves its mark, and a start that gets the killed run's
+// process id again (a container started anew numbers its processes from the same start) finds a
+// mark naming its own process and the very lock it has just taken: no other holder. It takes the
+// folder, and leaves it without a mark.
+TEST(DataFolderLock, AKilledRunsMarkNamingTheProcessIdOfANewStartKeepsNobodyOut) {
+    TempFolder folder;
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.path().c_str(), &st), 0);
+    const std::string mark = this_boot() + " " + std::to_string(::getpid()) + " " + std::to_string(st.st_dev) + " " +
+                             std::to_string(st.st_ino) + " " + folder.path().string();
+    ASSERT_EQ(::setxattr(folder.path().c_str(), kHolderMark, mark.data(), mark.size(), 0), 0);
+    {
+        const std::optional<DataFolderLock> lock = DataFolderLock::take(folder.path());
+        EXPECT_TRUE(lock.has_value()) << "kept out by the mark of the run whose process id it has";
+    }
+    EXPECT_EQ(holder_mark(folder.path()), "") << "the mark left behind";
 }
 
 TEST(DataFolderLock, AFolderThatIsNotThereRaisesInsteadOfCountingAsLocked) {

@@ -21,13 +21,18 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace velmorak::db {
@@ -857,6 +862,67 @@ TEST(JournalCheck, ANamedPipeWhereAJournalGoesIsRefusedByEveryOpeningWithoutAWai
         EXPECT_TRUE(bytes_in_file(file) == bytes);
         EXPECT_TRUE(fs::is_fifo(fs::status(journal)));
     }
+}
+
+// Something other than a file at a database's log name (`-wal`), which SQLite opens as the
+// file's write-ahead log whatever its header says: a named pipe, a folder, a socket, a device
+// (here a link to one), there as the file is opened or put there once it is open, before a
+// read. The opening, or the read, is refused, naming what stands there as the log's, as the
+// same at the journal's name is; the file and what stands there are left as they are. (It was
+// told as a temporary file SQLite could not make.)
+TEST(JournalCheck, WhatIsNotAFileWhereTheLogGoesIsNamedAndLeftAsItIs) {
+    const struct {
+        const char* kind;
+        std::function<bool(const std::string&)> put;
+    } kinds[] = {
+        {"a named pipe", [](const std::string& at) { return ::mkfifo(at.c_str(), 0644) == 0; }},
+        {"a folder", [](const std::string& at) { return fs::create_directory(at); }},
+        {"a socket",
+         [](const std::string& at) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::snprintf(address.sun_path, sizeof address.sun_path, "%s", at.c_str());
+             const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+             ::close(fd);
+             return bound;
+         }},
+        {"a device", [](const std::string& at) { return ::symlink("/dev/null", at.c_str()) == 0; }},
+    };
+    for (const auto& k : kinds)
+        for (const bool once_open : {false, true}) {
+            SCOPED_TRACE(std::string(k.kind) + (once_open ? ", put there once the file is open" : ""));
+            TempFolder folder;
+            const std::string file = folder.file("people.mdb"), log = file + "-wal";
+            make_numbers_file(file);
+            if (!once_open) {
+                ASSERT_TRUE(k.put(log));
+            }
+            const std::string bytes = bytes_in_file(file);
+            const auto told = test::text_from_child([&] {
+                ::alarm(10);
+                try {
+                    const auto database = Database::open(file);
+                    if (once_open && !k.put(log)) return std::string("not put");
+                    database->open_table("Numbers")->move_first();
+                    return std::string("read");
+                } catch (const RuntimeError& refused) {
+                    return std::to_string(refused.number()) + " " + refused.description();
+                }
+            });
+            ASSERT_TRUE(told);
+            EXPECT_TRUE(WIFEXITED(told->status)) << "the opening waited";
+            EXPECT_EQ(told->text, "3045 The database file '" + file + "' cannot be opened: where its write-ahead log "
+                                  "goes, " + log + ", stands " + k.kind + ", not a file" +
+                                      (std::string(k.kind) == "a named pipe" && !once_open
+                                           ? ", which SQLite would wait on for as long as no program writes it"
+                                           : "") +
+                                      ". The file and what stands there are left as they are: move that out of the "
+                                      "folder, or rename it, then open the file again.");
+            EXPECT_TRUE(bytes_in_file(file) == bytes);
+            struct stat st {};
+            EXPECT_TRUE(::lstat(log.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) << "what stands there was not left";
+        }
 }
 
 // Another program takes the file while the journal is being rolled back and checked apart

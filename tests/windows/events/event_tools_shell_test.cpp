@@ -881,6 +881,33 @@ TEST(EventTools, ARefusedCopyAllOrMoveAllShowsOneMessageWithNoProgressWindowAndR
     o.press(window, "exit");
 }
 
+// COPY ALL >> into a table another program gave a row at the highest row id there is: SQLite
+// numbers no new row and says "database or disk is full". The one message says that the table
+// can number no new row, naming it and its file, never that the disk is full, and the table is
+// as it was. (It said "The disk is full" with the disk all but empty.)
+TEST(EventTools, CopyAllIntoATableNumberedToTheLargestRowIdSaysSoAndNotThatTheDiskIsFull) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    OrganiseBesideSecond o(r);
+    EventTransferWindow& window = o.open();
+    o.choose_sides(window);
+    ASSERT_EQ(test::sql_as_another_program(o.second, "INSERT INTO Friends (velmorak_row_id, F_Surname, F_Firstname, "
+                                                     "F_Event, F_Version) VALUES (9223372036854775807, 'Zane', 'Z', "
+                                                     "'Birth', '1')"),
+              "");
+    const std::vector<std::string> before = test::surnames(o.second, "Friends");
+    r.messages.clear();
+    o.press(window, "copy_all_right");
+    ASSERT_EQ(r.messages.shown().size(), 1u) << test::all_told(r.messages);
+    const std::string& told = r.messages.last().text;
+    EXPECT_NE(told.find("The table Friends of the database file '" + o.second + "' can number no new row"),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(told.find("disk is full"), std::string::npos) << told;
+    EXPECT_EQ(test::surnames(o.second, "Friends"), before);
+    o.press(window, "exit");
+}
+
 // ORGANISE EVENTS' lists and the event search's list show the marks over capital letters:
 // every row is as high as its font's accented capitals reach, so "Ömer" keeps its dots and
 // "Ágnes" its whole accent.

@@ -621,12 +621,15 @@ TEST(ListHighlight, SelectRefusesToDeleteOnlyTheActiveDatabaseOrItsPathInOtherCa
 }
 
 // A file the guard of the active database takes: where it lies and its name, the words of its
-// refusal ("": asked and deleted) and how the refusal ends after naming it.
+// refusal ("": asked and deleted) and how the refusal ends after naming it. One to be deleted is
+// put there as a copy of the active database, or, `of_its_own`, as a database of its own with
+// the active one's table.
 struct GuardedFile {
     std::string folder;
     std::string file;
     std::string refusal;
     std::string ending;
+    bool of_its_own = false;
 };
 
 // The file clicked in its folder in SELECT, and the active table's name in its table list:
@@ -650,7 +653,13 @@ void delete_table_and_file_by_keys(RunningEventTools& r, const ActiveWithKept& a
     const std::string file = c.folder + c.file;
     const std::string refusal =
         c.refusal + "\n\nThe active database is " + active.path + "; the database chosen is " + file + c.ending;
-    if (c.refusal.empty()) fs::copy_file(active.path, file, fs::copy_options::overwrite_existing);
+    const auto put_the_file = [&] {
+        if (!c.of_its_own) return fs::copy_file(active.path, file, fs::copy_options::overwrite_existing);
+        fs::remove(file);
+        test::make_events_database(file, {table}).reset();
+        return true;
+    };
+    if (c.refusal.empty()) put_the_file();
     press(r.main_button("open_db"));
     EventsDatabaseWindow& select = r.shell.events_database_window();
     type_folder(select.chooser(), c.folder);
@@ -674,7 +683,7 @@ void delete_table_and_file_by_keys(RunningEventTools& r, const ActiveWithKept& a
     EXPECT_EQ(fs::exists(file), !c.refusal.empty());
     press(select.button("cancel"));
 
-    if (c.refusal.empty()) fs::copy_file(active.path, file);
+    if (c.refusal.empty()) put_the_file();
     press(r.main_button("organize"));
     EventTransferWindow& window = r.shell.event_transfer_window();
     type_folder(window.chooser(Side::left), c.folder);
@@ -739,9 +748,13 @@ TEST(ListHighlight, ACopyOfTheActiveDatabaseElsewhereIsEmptiedAndDeletedAndTheAc
 // share of the same disk gives it: another device and path for each file): the active file
 // there keeps its table in SELECT and ORGANISE EVENTS and stays in SELECT, refused as the same
 // file, and a copy of it in a backup folder, through the view too, is emptied and deleted after
-// the questions. Through a view that passes no extended attributes the system cannot tell the
-// active file from another there, and refuses it so. The active file keeps its events.
-// (Through the view the guard saw another file, and the active file and its table went.)
+// the questions. Through a view that passes no extended attributes, and through one that answers
+// their writes as done and keeps none, no mark tells the active file from another there: the
+// active file, by its name or by a hard link's of another name, holds the active file's bytes
+// and is refused so, while a database of its own there, of the active one's name, is emptied and
+// deleted. The active file keeps its events. (Through the first view the guard saw another file,
+// through the others it refused only a file of the active one's name, and took one of any other
+// name for another: the active file and its table went.)
 TEST(ListHighlight, TheActiveFileThroughASecondMountKeepsItsTablesAndACopyThereIsDeleted) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     RunningEventTools r;
@@ -749,18 +762,28 @@ TEST(ListHighlight, TheActiveFileThroughASecondMountKeepsItsTablesAndACopyThereI
     const ActiveWithKept active(r);
     const fs::path data = fs::path(events.db_path).parent_path();
     fs::create_directories(data / "backup copy");
+    fs::create_hard_link(active.path, data / "Other.zod.mdb");
     const test::FuseView view(data, data.string() + ".view");
     if (!view.mounted()) GTEST_SKIP() << view.why_not();
     const test::FuseView bare(data, data.string() + ".bare", {"--xattr-none"});
     if (!bare.mounted()) GTEST_SKIP() << bare.why_not();
+    const test::FuseView forgetful(data, data.string() + ".forgetful", test::FuseView::KeepsNoAttributes{});
+    if (!forgetful.mounted()) GTEST_SKIP() << forgetful.why_not();
     const std::string through = view.path().string() + "/";
+    const std::string same_bytes =
+        "You cannot delete a table from a database the system cannot tell from the active database: it is reached "
+        "through a network share or another mount, where the system does not say whether it is another file, and "
+        "it holds the very bytes of the active database, so it may be that file. If it is a copy, delete it by "
+        "other means, or here once it differs from the active database.";
     const GuardedFile cases[] = {
         {through, active.name, kActiveTableRefused, ", the same file."},
         {through + "backup copy/", active.name, "", ""},
-        {bare.path().string() + "/", active.name,
-         "You cannot delete a table from a database the system cannot tell from the active database: it is reached "
-         "through a network share or another mount, where the system does not say whether it is another file.",
-         "."},
+        {bare.path().string() + "/", active.name, same_bytes, "."},
+        {bare.path().string() + "/", "Other.zod.mdb", same_bytes, "."},
+        {bare.path().string() + "/backup copy/", active.name, "", "", true},
+        {forgetful.path().string() + "/", active.name, same_bytes, "."},
+        {forgetful.path().string() + "/", "Other.zod.mdb", same_bytes, "."},
+        {forgetful.path().string() + "/backup copy/", active.name, "", "", true},
     };
     for (const GuardedFile& c : cases) {
         SCOPED_TRACE(c.folder + c.file);

@@ -87,10 +87,12 @@ TEST(StartUpFiles, ANamedPipeWhereTheProgramKeepsAFileNeverHoldsTheStart) {
 }
 
 // A named pipe at the name of the rollback journal SQLite looks for beside a database the
-// start opens: the events file's, or option.mdb's. A reader of it, as SQLite reads a journal
-// it finds, would wait for a writer that never comes. The start names the pipe as what stands
-// where the file's journal goes, leaves it and the file as they are, and goes on without the
-// events database, or, for option.mdb, ends with that file's fatal message.
+// start opens, or at the name of its write-ahead log: the events file's, or option.mdb's. A
+// reader of it, as SQLite reads a journal or a log it finds, would wait for a writer that never
+// comes. The start names the pipe as what stands where the file's journal or log goes, leaves
+// it and the file as they are, and goes on without the events database, or, for option.mdb,
+// ends with that file's fatal message, which names it. (A pipe at the log's name was told as a
+// file damaged or of no database, for want of a temporary file.)
 TEST(StartUpFiles, ANamedPipeAtADatabasesJournalNameNeverHoldsTheStart) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
     struct Case {
@@ -98,17 +100,21 @@ TEST(StartUpFiles, ANamedPipeAtADatabasesJournalNameNeverHoldsTheStart) {
         bool main_window_shown;
         const char* title;
         const char* said;  // before the words on the file
+        const char* ending;
+        const char* beside;
     };
     const Case cases[] = {
-        {"Velmorak.zod.mdb", true, "VELMORAK", ""},
-        {"option.mdb", false, "Fatal Error in OPEN OPTION DATABASE", "QZ1-Error  3045 - "},
+        {"Velmorak.zod.mdb", true, "VELMORAK", "", "-journal", "rollback journal"},
+        {"option.mdb", false, "Fatal Error in OPEN OPTION DATABASE", "QZ1-Error  3045 - ", "-journal", "rollback journal"},
+        {"Velmorak.zod.mdb", true, "VELMORAK", "", "-wal", "write-ahead log"},
+        {"option.mdb", false, "Fatal Error in OPEN OPTION DATABASE", "QZ1-Error  3045 - ", "-wal", "write-ahead log"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(std::string(c.file) + c.ending);
         test::TestDataFolder folder("velmorak_journal_pipe_");
         const fs::path data = folder.path(), file = data / c.file;
         ASSERT_TRUE(start_program_in(data).main_window_shown);
-        const fs::path journal = fs::canonical(data) / (std::string(c.file) + "-journal");
+        const fs::path journal = fs::canonical(data) / (std::string(c.file) + c.ending);
         ASSERT_EQ(::mkfifo(journal.c_str(), 0644), 0);
         const std::string before = bytes_of(file);
 
@@ -129,7 +135,7 @@ TEST(StartUpFiles, ANamedPipeAtADatabasesJournalNameNeverHoldsTheStart) {
         EXPECT_EQ(start.titles.back(), c.title) << all;
         const std::string& said = start.texts.back();
         EXPECT_TRUE(said.starts_with(c.said + ("The database file '" + journal.parent_path().string() + "/" + c.file +
-                                               "' cannot be opened: where its rollback journal goes, " +
+                                               "' cannot be opened: where its " + c.beside + " goes, " +
                                                journal.string() + ", stands a named pipe, not a file")))
             << said;
         for (const char* untrue : {"damaged", "Could not find", "Run-time error"})
