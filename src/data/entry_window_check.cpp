@@ -4,6 +4,7 @@
 #include "common/field_validators.h"
 #include "core/legacy_numeric.h"
 #include "data/event_record.h"
+#include "platform/db/recordset.h"
 
 namespace velmorak {
 
@@ -90,15 +91,27 @@ EventEntryBoxes boxes_of(const EventColumns& event) {
     return boxes;
 }
 
-// One line for each text longer than its field (the search date is the program's own).
+// The fields the window shows in no box the user types into: the milliseconds, the
+// stored epoch (the epoch calculation's result, in read-only boxes) and whether there is
+// one. The search date is the program's own, made afresh at each save.
+bool beyond_boxes(int k) {
+    return k == event_column::msecs || (k >= 29 && k <= 45) || k == event_column::epoch_exists || k == 52 || k == 53;
+}
+
+bool longer_than_field(const EventColumns& event, int k) {
+    return static_cast<int>(char_count(event[static_cast<std::size_t>(k)])) > event_field(k).width;
+}
+
+std::string longer_line(int k) {
+    return std::string(kFieldNames[static_cast<std::size_t>(k)]) + " - Cannot be longer than " +
+           std::to_string(event_field(k).width) + " characters";
+}
+
+// One line for each text of a box the user types into that is longer than its field.
 void length_lines(const EventColumns& event, std::vector<std::string>& lines) {
     for (int k = 1; k <= event_column::last_event_field; ++k) {
-        if (k == event_column::search_date) continue;
-        const int width = event_field(k).width;
-        if (static_cast<int>(char_count(event[static_cast<std::size_t>(k)])) > width) {
-            lines.push_back(std::string(kFieldNames[static_cast<std::size_t>(k)]) +
-                            " - Cannot be longer than " + std::to_string(width) + " characters");
-        }
+        if (k == event_column::search_date || beyond_boxes(k)) continue;
+        if (longer_than_field(event, k)) lines.push_back(longer_line(k));
     }
 }
 
@@ -120,24 +133,93 @@ void rule_line(const EventColumns& event, int column, const FieldRule& rule,
 constexpr FieldRule kYear{FieldRule::Kind::number, true, -32768, 32767, 0, 0, ""};
 constexpr FieldRule kMilliseconds{FieldRule::Kind::number, true, 0, 999, 0, 0, ""};
 
-// The milliseconds of column `column`: none (blank) or 0 to 999.
-void milliseconds_line(const EventColumns& event, int column, std::vector<std::string>& lines) {
-    const std::string& msecs = event[static_cast<std::size_t>(column)];
+// The line of milliseconds (column `k`) the event may not hold, empty where it may: none
+// (blank) or 0 to 999, within the field's three characters.
+std::string milliseconds_fault(const EventColumns& event, int k) {
+    const std::string& msecs = event[static_cast<std::size_t>(k)];
     if (!blank(msecs) && !field_accepts(kMilliseconds, msecs))
-        lines.push_back(invalid_entry_line(kFieldNames[static_cast<std::size_t>(column)], 0, 999));
+        return invalid_entry_line(kFieldNames[static_cast<std::size_t>(k)], 0, 999);
+    if (longer_than_field(event, k)) return longer_line(k);
+    return {};
 }
 
-// The stored epoch of an event: its place, date and time by the rules of their boxes.
-void epoch_lines(const EventColumns& event, std::vector<std::string>& lines) {
-    using namespace field_rule;
-    const std::pair<int, const FieldRule*> boxes[] = {
-        {30, &latitude_degrees}, {31, &north_south}, {32, &minutes}, {33, &minutes},
-        {34, &longitude_degrees}, {35, &east_west}, {36, &minutes}, {37, &minutes},
-        {38, &day}, {39, &month}, {40, &kYear}, {41, &hours_24}, {42, &minutes}, {43, &minutes},
+// What SAVE EVENT does with milliseconds the event may not hold.
+constexpr const char* kMillisecondsSavedAsZero = ". The window has no box for them: SAVE EVENT saves them as 0";
+
+// The epoch's fields beside its place, date and time: what it was calculated with.
+constexpr std::array<int, 3> kEpochNotes = {45, 52, 53};
+
+// What an event holds beyond the boxes the user types into, held to the rules, and what a
+// save does with each fault: such a field cannot be put right by typing.
+struct BeyondBoxes {
+    bool msecs_saved_as_zero = false;        // no time's milliseconds
+    bool epoch_msecs_saved_as_zero = false;  // the same of a usable epoch
+    bool epoch_dropped = false;              // a stored epoch that cannot be used
+    bool fields_emptied = false;             // an event without an epoch, an epoch field too long
+    bool epoch_exists_cleared = false;       // the epoch's mark itself too long
+};
+
+// The epoch's mark (column 50) and every field of the stored epoch.
+template <typename Visit>
+void for_each_epoch_field(Visit visit) {
+    for (int k = 29; k <= 44; ++k) visit(k);
+    for (int k : kEpochNotes) visit(k);
+}
+
+BeyondBoxes assess_beyond_boxes(const EventColumns& event, std::vector<std::string>* lines) {
+    BeyondBoxes found;
+    auto add = [lines](std::string line) {
+        if (lines) lines->push_back(std::move(line));
     };
-    for (const auto& [column, rule] : boxes) rule_line(event, column, *rule, lines);
-    // They become the epoch chart's milliseconds.
-    milliseconds_line(event, event_column::epoch_msecs, lines);
+    if (std::string line = milliseconds_fault(event, event_column::msecs); !line.empty()) {
+        found.msecs_saved_as_zero = true;
+        add(line + kMillisecondsSavedAsZero);
+    }
+    if (event[event_column::epoch_exists] == "Y") {
+        // The stored epoch: its place, date and time by the rules of their boxes.
+        using namespace field_rule;
+        const std::pair<int, const FieldRule*> boxes[] = {
+            {30, &latitude_degrees}, {31, &north_south}, {32, &minutes}, {33, &minutes},
+            {34, &longitude_degrees}, {35, &east_west}, {36, &minutes}, {37, &minutes},
+            {38, &day}, {39, &month}, {40, &kYear}, {41, &hours_24}, {42, &minutes}, {43, &minutes},
+        };
+        std::vector<std::string> epoch;
+        for (const auto& [column, rule] : boxes) rule_line(event, column, *rule, epoch);
+        for_each_epoch_field([&](int k) {
+            if (k != event_column::epoch_msecs && longer_than_field(event, k)) epoch.push_back(longer_line(k));
+        });
+        std::string msecs = milliseconds_fault(event, event_column::epoch_msecs);
+        if (!epoch.empty()) {
+            found.epoch_dropped = true;
+            if (!msecs.empty()) epoch.push_back(std::move(msecs));
+            for (std::string& line : epoch) add(std::move(line));
+            add("EPOCH - The stored epoch cannot be used, and its boxes take no typing: SAVE EVENT drops it, "
+                "to be calculated again with CALCULATE/CHANGE EPOCH");
+        } else if (!msecs.empty()) {
+            // They become the epoch chart's milliseconds.
+            found.epoch_msecs_saved_as_zero = true;
+            add(msecs + kMillisecondsSavedAsZero);
+        }
+        return found;
+    }
+    // Without an epoch its fields are read by nothing, but the table takes no text
+    // longer than its field.
+    std::vector<std::string> unused;
+    if (longer_than_field(event, event_column::epoch_exists)) {
+        found.epoch_exists_cleared = true;
+        unused.push_back(longer_line(event_column::epoch_exists));
+    }
+    for_each_epoch_field([&](int k) {
+        if (longer_than_field(event, k)) {
+            found.fields_emptied = true;
+            unused.push_back(longer_line(k));
+        }
+    });
+    if (!unused.empty()) {
+        for (std::string& line : unused) add(std::move(line));
+        add("EPOCH - The event has no stored epoch, and these boxes take no typing: SAVE EVENT empties them");
+    }
+    return found;
 }
 
 }  // namespace
@@ -176,8 +258,7 @@ std::vector<std::string> check_entry_window(EntryWindowModel& model, bool twelve
 
 std::vector<std::string> faults_beyond_boxes(const EventColumns& event) {
     std::vector<std::string> lines;
-    milliseconds_line(event, event_column::msecs, lines);
-    if (event[event_column::epoch_exists] == "Y") epoch_lines(event, lines);
+    assess_beyond_boxes(event, &lines);
     return lines;
 }
 
@@ -185,9 +266,55 @@ std::vector<std::string> stored_event_faults(const EventColumns& event) {
     EventEntryBoxes boxes = boxes_of(event);
     std::string epoch_msecs = event[event_column::epoch_msecs];
     std::vector<std::string> lines = validate_event_entry(boxes, epoch_msecs);
-    for (std::string& line : faults_beyond_boxes(event)) lines.push_back(std::move(line));
     length_lines(event, lines);
+    for (std::string& line : faults_beyond_boxes(event)) lines.push_back(std::move(line));
     return lines;
+}
+
+bool mend_beyond_boxes(EntryWindowModel& model) {
+    const BeyondBoxes found = assess_beyond_boxes(entry_window_columns(model), nullptr);
+    if (found.msecs_saved_as_zero) model.event_msecs = "0";
+    if (found.epoch_msecs_saved_as_zero) model.epoch_msecs = "0";
+    if (found.epoch_dropped || found.epoch_exists_cleared) model.epoch_exists = "N";
+    if (found.epoch_dropped) {
+        for_each_epoch_field([&](int k) { set_entry_column(model, k, std::string()); });
+    } else if (found.fields_emptied) {
+        for_each_epoch_field([&](int k) {
+            if (char_count(entry_column(model, k)) > static_cast<std::size_t>(event_field(k).width))
+                set_entry_column(model, k, std::string());
+        });
+    }
+    return found.msecs_saved_as_zero || found.epoch_msecs_saved_as_zero || found.epoch_dropped ||
+           found.fields_emptied || found.epoch_exists_cleared;
+}
+
+EventColumns stored_event_as_shown(std::span<const db::Value> fields) {
+    EventColumns event;
+    for (std::size_t k = 0; k < fields.size() && k + 1 < event.size(); ++k)
+        if (!fields[k].is_null()) event[k + 1] = fields[k].as_text();
+    event[event_column::options] = std::string(kNotUsed);
+    return event;
+}
+
+std::vector<std::string> stored_record_faults(std::span<const db::Value> fields) {
+    return stored_event_faults(stored_event_as_shown(fields));
+}
+
+bool stored_record_usable(std::span<const db::Value> fields) { return stored_record_faults(fields).empty(); }
+
+void fill_slot_columns(std::span<const db::Value> fields, EventColumns& slot) {
+    for (std::size_t k = 0; k < fields.size() && k + 1 < slot.size(); ++k) {
+        std::string& column = slot[k + 1];
+        const db::Value& value = fields[k];
+        if (value.is_null()) {
+            column.assign(event_field(static_cast<int>(k + 1)).if_null);
+        } else if (value.is_text()) {
+            column.assign(value.text_view());
+        } else {
+            column = value.as_text();
+        }
+    }
+    slot[event_column::options] = std::string(kNotUsed);
 }
 
 std::string event_title(const EventColumns& event) {
