@@ -58,7 +58,8 @@ bool mend_beyond_boxes(EntryWindowModel& model);
 // rules refuse it where they refuse an empty box (a month, a day, a latitude), so that no
 // stand-in text makes up what the event does not hold.
 std::vector<std::string> stored_record_faults(std::span<const db::Value> fields);
-// Whether stored_record_faults would be empty.
+// Whether stored_record_faults would be empty. Most records are settled by one look at
+// the bytes of each field, with no text built (what a run over many events asks of each).
 bool stored_record_usable(std::span<const db::Value> fields);
 // The record's columns as the entry window shows them: a field without a value empty;
 // column 54 "NOTUSED".

@@ -1,6 +1,7 @@
 // A record of an event table held to the rules as read (stored_record_usable and its
-// faults): the milliseconds' range at its edge; and what SAVE EVENT makes of what the
-// entry window has no box for (mend_beyond_boxes): a row every path can use.
+// faults): the quick look at each field's bytes gives the whole check's answer on
+// generated records; the milliseconds' range at its edge; and what SAVE EVENT makes of
+// what the entry window has no box for (mend_beyond_boxes): a row every path can use.
 
 #include "data/entry_window_check.h"
 #include "data/event_record.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,73 @@ std::vector<db::Value> values_of(const Record& record) {
     std::vector<db::Value> values;
     for (const auto& field : record) values.push_back(field ? db::Value(*field) : db::Value());
     return values;
+}
+
+// Texts another program may leave in any field.
+const std::vector<std::optional<std::string>> kAnyField = {
+    std::nullopt, "", " ", "  ", "0", "00", "000", "1", "01", "9", "-1", "-0", "-", "+1", "1 ", " 1", "1.5", ".5",
+    "1.", ".", "N", "S", "E", "W", "G", "J", "L", "Z", "M", "Y", "n", "x", "ab", "GMT", "gmt", "99999", "-99999",
+    "\xC3\x85", "\xC3\x85\xC3\x85\xC3\x85\xC3\x85", std::string(41, 'a'), std::string("\xff\x01", 2),
+};
+
+// Each field's values about the edges of its rules, on both sides: field k at k - 1. The
+// fields of one part of the event (the place, the date and clock time, the time mode, the
+// epoch) are changed together, so that the rules that hold several fields together meet
+// their edges (February 29th in a year that has none, 90 degrees of latitude and a minute).
+using Pool = std::vector<std::optional<std::string>>;
+const std::array<Pool, event_column::last_event_field> kEdges = {{
+    {"Birth", " ", "  x"}, {"1", "", std::nullopt, "abc"}, {" ", std::nullopt}, {"Walker", " "}, {"Ann", "", std::nullopt},
+    {"London", "", std::nullopt},
+    {"51", "0", "89", "90", "91", "09"}, {"N", "S", "n"}, {"30", "0", "59", "60"}, {"0", "59", "60", "00"},   // 7 to 10
+    {"0", "7", "179", "180", "181"}, {"W", "E", "X"}, {"7", "0", "59", "60"}, {"0", "59", "60"},             // 11 to 14
+    {"15", "1", "28", "29", "30", "31", "32", "0"}, {"6", "1", "2", "2", "4", "12", "13", "0", "02"},         // 15, 16
+    {"1990", "2000", "1900", "2100", "1600", "4", "0", "-1", "-100", "-3000", "3001", "-3001", "3002", "-0"}, // 17
+    {"G", "J", "g"}, {"14", "0", "23", "24"}, {"30", "0", "59", "60"}, {"0", "59", "60"},                     // 18 to 21
+    {"0", std::nullopt, "", "999", "1000", "5"},                                                              // 22
+    {"GMT", "EST", "NZD", "Z11", "GGW", " GMT", "", std::nullopt, "XYZ"},                                     // 23
+    {"Z", "L", "M", "z"},                                                                                     // 24
+    {"0", std::nullopt, "", "75", "245", "246", "244"}, {"W", std::nullopt, "", "E", "x"},                    // 25, 26
+    {"0", std::nullopt, "", "59", "60", "1"}, {"0", std::nullopt, "", "1", ".5", "1.5", "0.0", "-1", "999"},   // 27, 28
+    {"London", std::nullopt, ""},                                                                             // 29
+    {"51", "0", "90", "91"}, {"N", "S", ""}, {"30", "59", "60"}, {"0", "59", "60"},                           // 30 to 33
+    {"0", "180", "181"}, {"W", "E", ""}, {"7", "59", "60"}, {"0", "59", "60"},                                // 34 to 37
+    {"8", "1", "31", "32", "0"}, {"9", "1", "12", "13", "0"}, {"1989", "-32768", "32767", "32768", "-32769"},  // 38 to 40
+    {"3", "0", "23", "24"}, {"20", "59", "60"}, {"0", "59", "60"}, {"0", std::nullopt, "", "999", "1000"},     // 41 to 44
+    {"Asc", std::nullopt}, {" "}, {" "}, {" "}, {" "}, {"Y", "N", std::nullopt, "y"},                         // 45 to 50
+    {"19900615"}, {"10", std::nullopt}, {"T", std::nullopt},                                                  // 51 to 53
+}};
+
+// The parts changed together.
+constexpr std::array<std::pair<int, int>, 5> kParts = {{{1, 6}, {7, 14}, {15, 22}, {23, 28}, {29, 53}}};
+
+TEST(StoredRecords, TheQuickLookGivesTheWholeChecksAnswerOnGeneratedRecords) {
+    int usable = 0, refused = 0;
+    for (unsigned seed = 1; seed <= 20000; ++seed) {
+        std::mt19937 random(seed);
+        Record r = birth();
+        // One or two parts about their edges, now and then the date with the time mode
+        // or the epoch (a saving that moves the instant, a leap day in another calendar).
+        std::uniform_int_distribution<std::size_t> part(0, kParts.size() - 1);
+        for (std::size_t n = 1 + random() % 2; n > 0; --n) {
+            const auto [first, last] = kParts[part(random)];
+            for (int k = first; k <= last; ++k) {
+                // The first, a plain value, half the time: the others' edges meet each other.
+                const Pool& pool = kEdges[static_cast<std::size_t>(k - 1)];
+                r[static_cast<std::size_t>(k - 1)] = pool[random() % 2 == 0 ? 0 : random() % pool.size()];
+            }
+        }
+        // And now and then anything at all in one field.
+        if (random() % 4 == 0) r[random() % r.size()] = kAnyField[random() % kAnyField.size()];
+
+        const std::vector<db::Value> values = values_of(r);
+        const std::vector<std::string> faults = stored_record_faults(values);
+        ASSERT_EQ(stored_record_usable(values), faults.empty())
+            << "seed " << seed << (faults.empty() ? "" : ": " + faults.front());
+        ++(faults.empty() ? usable : refused);
+    }
+    // Both answers are met often enough for the comparison to mean something.
+    EXPECT_GT(usable, 2000);
+    EXPECT_GT(refused, 2000);
 }
 
 // Milliseconds are a number from 0 to 999: 999 is sound on every path, 1000 is told as
