@@ -4,9 +4,14 @@
 // planetary listing of the geocentric Moon and one elements pair (the Moon against
 // Mercury's node) to their first pages. On the databases of a data folder (VELMORAK_DATA, default build/testdata); the
 // events are generated once into build/bench_listings/ (or VELMORAK_LISTING_EVENTS).
+//
+// BM_ListingInstructions counts each listing's first page over the same events under
+// callgrind: this program again as a child, --toggle-collect on the listing's own function,
+// so that only the listing is counted, not the opening of the databases around it.
 
 #include "core/messages.h"
 #include "generated_events.h"
+#include "new_process.h"
 #include "display/recording_surface.h"
 #include "listings/body_listings.h"
 #include "listings/offline_listings.h"
@@ -250,3 +255,74 @@ void BM_StarConjunctionPageAllStars(benchmark::State& state) {
 BENCHMARK(BM_StarConjunctionPageAllStars)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
+
+// ---- Instructions: each listing's first page, counted under callgrind.
+
+namespace {
+
+using bench::Figures;
+
+Figures aspects_first_page() {
+    Listing listing;
+    if (!listing.open()) return {};
+    listing.page();
+    return {{"rows", static_cast<double>(listing.offline.listing.rows.row_count())}};
+}
+
+Figures body_first_page(bool of_elements) {
+    BodyListing listing;
+    if (!listing.open(of_elements ? "elements listing" : "planetary listing")) return {};
+    return {{"rows", static_cast<double>(listing.first_page(of_elements).row_count())}};
+}
+
+Figures stars_first_page() {
+    StarListingBench bench;
+    if (!bench.open()) return {};
+    start_star_listing_screen(bench.listing);
+    bench.page();
+    return {{"rows", static_cast<double>(bench.listing.rows.size())}};
+}
+
+// The child's step and the function callgrind counts in it.
+void BM_ListingInstructions(benchmark::State& state, const char* step, const char* toggle) {
+    namespace fs = std::filesystem;
+    if (!fs::exists("/usr/bin/valgrind")) return state.SkipWithError("valgrind is not installed");
+    if (!bench::have_chart_databases()) return state.SkipWithError(bench::kNoChartDatabases);
+    // The child runs in a folder of its own: it is given the data folder and the events
+    // whole, and the events are made here, outside the count.
+    ::setenv("VELMORAK_DATA", fs::absolute(data_folder()).c_str(), 1);
+    ::setenv("VELMORAK_LISTING_EVENTS", fs::absolute(events_file()).c_str(), 1);
+    const fs::path folder = fs::temp_directory_path() / ("velmorak_bench_listings_" + std::to_string(::getpid()));
+    for (auto _ : state) {
+        try {
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            const Figures counted = bench::counted_child(step, toggle, folder, "rows");
+            state.counters["Minstr"] = counted.at("Minstr");
+            state.counters["rows"] = counted.at("rows");
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            break;
+        }
+    }
+    fs::remove_all(folder);
+}
+BENCHMARK_CAPTURE(BM_ListingInstructions, SunMoonSeparations, "aspects", "velmorak::list_aspect_pairs(*")
+    ->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ListingInstructions, GeocentricMoonPlanetary, "planetary", "velmorak::list_planetary(*")
+    ->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ListingInstructions, MoonAgainstMercuryNode, "elements", "velmorak::list_elements(*")
+    ->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ListingInstructions, StarHorizon, "stars", "velmorak::list_stars(*")
+    ->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return velmorak::bench::benchmark_main_with_children(
+        argc, argv,
+        {{"aspects", aspects_first_page},
+         {"planetary", [] { return body_first_page(false); }},
+         {"elements", [] { return body_first_page(true); }},
+         {"stars", stars_first_page}});
+}

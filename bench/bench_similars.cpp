@@ -4,12 +4,18 @@
 // shown before, and the two heaviest comparisons (other planets in similar
 // orientation, similar angles between different planets) with the seventeen
 // geocentric bodies on each side. On the databases of a data folder (VELMORAK_DATA,
-// default build/testdata); the events are generated once into build/bench_similars/.
+// default build/testdata); the events are generated once into build/bench_similars/
+// (or VELMORAK_SIMILARS_EVENTS).
+//
+// BM_SearchInstructions counts the whole run over the 100,000 events under callgrind: this
+// program again as a child, --toggle-collect on run_similars, so that only the run is
+// counted, not the opening of the databases and the choice of the current event.
 
 #include "core/messages.h"
 #include "data/aspect_set.h"
 #include "display/recording_surface.h"
 #include "generated_events.h"
+#include "new_process.h"
 #include "listings/listing_events.h"
 #include "listings/offline_listings.h"
 #include "similars/similars_run.h"
@@ -32,6 +38,7 @@ using bench::data_folder;
 
 // A generated events file of `count` events, made on first use.
 std::string events_file(std::int64_t count) {
+    if (const char* file = std::getenv("VELMORAK_SIMILARS_EVENTS"); file && count == kEvents) return file;
     return bench::generated_events_file("bench_similars", count, 11);
 }
 
@@ -198,4 +205,46 @@ void BM_SimilarAnglesBetweenDifferentPlanets17(benchmark::State& state) {
 }
 BENCHMARK(BM_SimilarAnglesBetweenDifferentPlanets17)->Unit(benchmark::kSecond)->Iterations(1);
 
+// ---- Instructions: the whole run over the 100,000 events, counted under callgrind.
+
+bench::Figures whole_run_in_this_process() {
+    Search search;
+    if (!search.open(kEvents)) return {};
+    search.narrow_orbs();
+    search.choices.epoch = similars_code::birth;
+    const SimilarsRunResult result = search.run();
+    if (result.end != SimilarsRunEnd::finished) return {};
+    return {{"finished", 1.0}};
+}
+
+void BM_SearchInstructions(benchmark::State& state, const char* step) {
+    namespace fs = std::filesystem;
+    if (!fs::exists("/usr/bin/valgrind")) return state.SkipWithError("valgrind is not installed");
+    if (!bench::have_chart_databases()) return state.SkipWithError(bench::kNoChartDatabases);
+    // The child runs in a folder of its own: it is given the data folder and the events
+    // whole, and the events are made here, outside the count.
+    ::setenv("VELMORAK_DATA", fs::absolute(data_folder()).c_str(), 1);
+    ::setenv("VELMORAK_SIMILARS_EVENTS", fs::absolute(events_file(kEvents)).c_str(), 1);
+    const fs::path folder = fs::temp_directory_path() / ("velmorak_bench_similars_" + std::to_string(::getpid()));
+    for (auto _ : state) {
+        try {
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            state.counters["Minstr"] =
+                bench::counted_child(step, "velmorak::run_similars(*", folder, "finished").at("Minstr");
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            break;
+        }
+    }
+    fs::remove_all(folder);
+}
+BENCHMARK_CAPTURE(BM_SearchInstructions, BirthChartsSunToPluto, "birth")->Unit(benchmark::kSecond)->Iterations(1);
+
 }  // namespace
+
+int main(int argc, char** argv) {
+    return velmorak::bench::benchmark_main_with_children(
+        argc, argv,
+        {{"birth", whole_run_in_this_process}});
+}

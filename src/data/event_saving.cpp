@@ -1,6 +1,7 @@
 // Saving the entry window into the active event table, and the save mode applied
 // before the window moves on to another event.
 
+#include "data/entry_window_check.h"
 #include "data/event_record.h"
 #include "data/event_store.h"
 #include "data/event_store_internal.h"
@@ -96,6 +97,10 @@ std::string refusal_text(const std::string& cause, bool saving, const std::strin
 
 void EventStore::write_event_record_from_form() {
     db::Recordset& rs = recordset();
+    // What the window has no box to put right in (milliseconds that are no time's, a stored
+    // epoch that cannot be used) is written as the words that showed the event said: the
+    // record holds an event every path can use, and the window shows what it holds.
+    mend_beyond_boxes(entry_);
     for (int k = 1; k <= event_column::last_event_field; ++k) {
         std::string text;
         if (k == event_column::hours) {

@@ -10,18 +10,17 @@ bool EventStore::load_event_into_slot(int slot) {
     check_slot_number(slot);
     const db::Recordset& rs = recordset();
     // Read whole before the slot is touched: a failing read or a bad value leaves it as it was.
-    EventColumns event = slots_.columns(slot);
-    for (int k = 1; k <= event_column::last_event_field; ++k) {
-        const EventFieldInfo& field = event_field(k);
-        const db::Value value = rs.get(field.name);
-        event[static_cast<std::size_t>(k)] = value.is_null() ? std::string(field.if_null) : value.as_text();
-    }
-    event[event_column::options] = std::string(kNotUsed);
-    const std::vector<std::string> faults = stored_event_faults(event);
+    std::vector<db::Value> fields;
+    fields.reserve(event_column::last_event_field);
+    for (int k = 1; k <= event_column::last_event_field; ++k) fields.push_back(rs.get(event_field(k).name));
+    // Held to the rules as the entry window shows it, a field without a value as an empty box.
+    const std::vector<std::string> faults = stored_record_faults(fields);
     if (!faults.empty()) {
-        messages_.show(stored_event_message(event, faults, "The event was not loaded."));
+        messages_.show(stored_event_message(stored_event_as_shown(fields), faults, "The event was not loaded."));
         return false;
     }
+    EventColumns event = slots_.columns(slot);
+    fill_slot_columns(fields, event);
     for (int k = 1; k <= event_column::options; ++k) slots_.at(k, slot) = std::move(event[static_cast<std::size_t>(k)]);
     return true;
 }
@@ -62,6 +61,9 @@ bool EventStore::show_current_event_record(const std::string& consequence) {
     const EventColumns shown = entry_event();
     const std::vector<std::string> faults = stored_event_faults(shown);
     if (faults.empty()) return true;
+    // Shown to be put right, it goes into no slot, whose store would set the window's
+    // frames and commands: they follow the event shown here (its stored epoch's frame).
+    hooks_.set_chart_menus();
     if (!consequence.empty()) messages_.show(stored_event_message(shown, faults, consequence));
     return false;
 }

@@ -97,7 +97,7 @@ struct SaveAskedFrom {
 // What a stored event holding what an event may not is told with when it is shown in the
 // entry window to be edited.
 inline constexpr const char* kPutRightInEntryWindow =
-    "Put these right in the event window before the event is saved or used.";
+    "Put these right in the event window before the event is used.";
 
 // What the event store asks of the windows. Every hook does nothing by default.
 class EventStoreHooks {
@@ -184,7 +184,8 @@ public:
 
     // --- Saving ---
 
-    // Writes the window into the record being edited or added (fields 1 to 53).
+    // Writes the window into the record being edited or added (fields 1 to 53), what the
+    // window has no box for mended first as its words said (mend_beyond_boxes).
     void write_event_record_from_form();
     // Edits the record named by event_bookmark, or adds a new one when it is empty.
     // A refused save is shown to the user, with the command that saves again where it was
@@ -216,9 +217,9 @@ public:
     // --- Chart slots ---
 
     // Columns 1 to 54 of the slot from the current record, defaults for Null fields.
-    // A record that holds what an event may not (stored_event_faults) is not loaded:
-    // a message names the event and its faults, the slot keeps what it held, and the
-    // result is false.
+    // A record that holds what an event may not (stored_record_faults: a field without a
+    // value held to the rules as an empty box) is not loaded: a message names the event and
+    // its faults, the slot keeps what it held, and the result is false.
     bool load_event_into_slot(int slot);
 
     // --- The listing tables ---
@@ -237,7 +238,8 @@ public:
     bool show_current_event_record(const std::string& consequence = kPutRightInEntryWindow);
     // What the entry window's event, as a slot would hold it, holds that a stored event
     // may not beyond what the window's own check lists: the lines of its stored epoch and
-    // of the milliseconds, which have no box to type into. Empty when it can be stored.
+    // of the milliseconds, which have no box to type into, each with what SAVE EVENT does
+    // with it (faults_beyond_boxes). Empty when it can be stored.
     std::vector<std::string> entry_event_faults() const;
     void store_event_in_slot(int slot);
     void clear_input_form();

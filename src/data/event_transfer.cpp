@@ -27,15 +27,29 @@ const std::vector<std::string>& carried_fields() {
     return names;
 }
 
+// A field of the primary key: the event, its version, the surname and the first name.
+bool key_field(int k) {
+    return k == event_column::event || k == event_column::version || k == event_column::surname ||
+           k == event_column::firstname;
+}
+
 // Adds an event with the values of fields 1 to 53 to `into`. False when `into` holds
 // an event of that surname, first name, event and version already (nothing is added).
+// A field without a value stays without one, as the entry window's save leaves an empty
+// box (a field of the key as the empty text, so that the key stays whole): a stand-in text
+// would make up what the event does not hold (a month without a value arriving as
+// January), and the copy is held to the rules as the event is.
 bool add_copy(std::span<const db::Value> values, db::Recordset& into) {
     into.add_new();
     try {
         for (int k = 1; k <= event_column::last_event_field; ++k) {
             const EventFieldInfo& field = event_field(k);
             const db::Value& value = values[static_cast<std::size_t>(k - 1)];
-            into.set(field.name, value.is_null() ? db::Value(field.if_null) : db::Value(value.as_text()));
+            if (value.is_null()) {
+                into.set(field.name, key_field(k) ? db::Value(std::string()) : db::Value());
+            } else {
+                into.set(field.name, db::Value(value.as_text()));
+            }
         }
         into.set(event_field(event_column::options).name, db::Value(kNotUsed));
         into.update();

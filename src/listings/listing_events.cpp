@@ -60,24 +60,16 @@ void ListingEvents::for_each_event(const std::function<void(const ChartSlotColum
     const auto& names = slot_field_names();
     left_out_ = 0;
     ChartSlotColumns slot;
-    slot[static_cast<std::size_t>(event_column::options)] = std::string(kNotUsed);
     for (Table& table : tables_) {
         table.recordset->read_all(kNameEventIndex, names, [&](std::span<const db::Value> values) {
             if (skip && skip()) return;
-            for (std::size_t k = 0; k < values.size(); ++k) {
-                std::string& column = slot[k + 1];
-                const db::Value& value = values[k];
-                if (value.is_null()) {
-                    column.assign(event_field(static_cast<int>(k + 1)).if_null);
-                } else {
-                    column = value.as_text();
-                }
-            }
-            if (!stored_event_faults(slot).empty()) {
+            // Held to the rules as read, a field without a value as an empty box.
+            if (!stored_record_usable(values)) {
                 ++left_out_;
                 if (passed_over) passed_over();
                 return;
             }
+            fill_slot_columns(values, slot);
             visit(slot);
         });
     }

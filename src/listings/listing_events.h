@@ -39,9 +39,10 @@ public:
 
     // Hands every event to visit as the columns of a chart slot: fields 1 to 53, a
     // field without a value as the slot's stand-in text, column 54 "NOTUSED". An event
-    // that holds what an event may not (stored_event_faults: whatever another program
-    // left in its fields) is not handed on: it is counted in left_out() and handed to
-    // passed_over, where given, instead. Where skip is given, an event for which it
+    // that holds what an event may not (stored_record_usable: whatever another program
+    // left in its fields, a field without a value held to the rules as an empty box, so
+    // that no stand-in makes up a month or a place) is not handed on: it is counted in
+    // left_out() and handed to passed_over, where given, instead. Where skip is given, an event for which it
     // answers true is passed over unread and unchecked. An exception thrown by visit ends
     // the walk and passes through.
     void for_each_event(const std::function<void(const ChartSlotColumns&)>& visit,

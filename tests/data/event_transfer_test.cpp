@@ -107,7 +107,8 @@ TEST_F(Transfers, OpeningASideClearsAKilledMovesSuperJournalAndNoFileOfTheUsers)
 
 TEST_F(Transfers, OneEventIsCopiedMovedOrDeletedAndADuplicateStaysWhereItIs) {
     {
-        // Fields without values arrive as the texts that stand for them; F_options as NOTUSED.
+        // Fields without values arrive without values (none made up: no place, no month),
+        // those of the key as the empty text; F_options as NOTUSED.
         auto database = db::Database::open(a_file());
         auto rs = database->open_table("Events");
         rs->add_new();
@@ -118,8 +119,8 @@ TEST_F(Transfers, OneEventIsCopiedMovedOrDeletedAndADuplicateStaysWhereItIs) {
     }
     EXPECT_EQ(transfer.copy_event(a, line_of(a, "Odd "), b).outcome, TransferOutcome::done);
     const std::string copied = contents(b_file(), "Events").back();
-    EXPECT_EQ(copied.substr(0, copied.find("|NONE |")), "Odd |9| |Odd |Odd ") << copied;
-    EXPECT_TRUE(copied.ends_with("|10| |NOTUSED|")) << copied;
+    EXPECT_TRUE(copied.starts_with("Odd |9|<null>|Odd |Odd |<null>|<null>|")) << copied;
+    EXPECT_TRUE(copied.ends_with("|<null>|<null>|NOTUSED|")) << copied;
     EXPECT_EQ(contents(a_file(), "Events").size(), 6u) << "a copy leaves the source";
 
     EXPECT_EQ(transfer.copy_event(a, line_of(a, "Jones"), b).outcome, TransferOutcome::duplicate);

@@ -37,7 +37,7 @@ struct SavingWorld {
 };
 
 // A new event in the window: a birth at 3 pm on 7 March 1985, with several boxes left
-// empty.
+// empty (those the event check takes empty).
 void type_event(EntryWindowModel& entry, const std::string& surname = "Adams") {
     entry.set_text(C::inp_event, "Birth");
     entry.set_text(C::inp_version, "1");
@@ -47,9 +47,11 @@ void type_event(EntryWindowModel& entry, const std::string& surname = "Adams") {
     entry.set_text(C::inp_lat_deg, "53");
     entry.set_text(C::inp_lat_ns, "N");
     entry.set_text(C::inp_lat_min, "48");
+    entry.set_text(C::inp_lat_sec, "0");
     entry.set_text(C::inp_long_deg, "1");
     entry.set_text(C::inp_long_ew, "W");
     entry.set_text(C::inp_long_min, "33");
+    entry.set_text(C::inp_long_sec, "0");
     entry.set_text(C::INP_DAY, "7");
     entry.set_text(C::INP_MONTH, "3");
     entry.set_text(C::INP_YEAR, "1985");
@@ -79,7 +81,7 @@ TEST(EventSaving, RoundTripFromTheWindowToASlotGivesTheDefaultsForEmptyBoxes) {
     // The boxes that were typed, moved unchanged except the hour.
     const std::pair<int, const char*> typed[] = {
         {1, "Birth"}, {2, "1"},  {4, "Adams"}, {5, "Ann"}, {6, " Leeds "}, {7, "53"}, {8, "N"},
-        {9, "48"},    {11, "1"}, {12, "W"},    {13, "33"}, {15, "7"},      {16, "3"}, {17, "1985"},
+        {9, "48"},    {10, "0"}, {11, "1"}, {12, "W"},    {13, "33"}, {14, "0"}, {15, "7"},      {16, "3"}, {17, "1985"},
         {18, "G"},    {19, "15"}, {20, "5"},   {21, "9"},  {22, "0"},      {23, "GMT"}, {24, "Z"},
         {50, "N"},    {51, "001985/03/07 G 15:05:09"},
     };
@@ -717,8 +719,9 @@ TEST(EventSaving, ASavedEditReachesEveryPanelThatHoldsItsRecordAndIsNotUndoneFro
     world.entry.epoch_exists = "Y";
     const std::pair<C, const char*> epoch[] = {
         {C::inp_epoch_place, "Leeds"}, {C::inp_epoch_lat_deg, "53"}, {C::inp_epoch_lat_ns, "N"},
-        {C::inp_epoch_lat_min, "48"},  {C::inp_epoch_long_deg, "1"}, {C::inp_epoch_long_ew, "W"},
-        {C::inp_epoch_long_min, "33"}, {C::inp_epoch_day, "1"},      {C::inp_epoch_month, "6"},
+        {C::inp_epoch_lat_min, "48"},  {C::inp_epoch_lat_sec, "0"},  {C::inp_epoch_long_deg, "1"},
+        {C::inp_epoch_long_ew, "W"},   {C::inp_epoch_long_min, "33"}, {C::inp_epoch_long_sec, "0"},
+        {C::inp_epoch_day, "1"},       {C::inp_epoch_month, "6"},
         {C::inp_epoch_year, "1984"},   {C::inp_epoch_hours, "4"},    {C::inp_epoch_mins, "0"},
         {C::inp_epoch_secs, "0"}};
     for (const auto& [box, text] : epoch) world.entry.set_text(box, text);

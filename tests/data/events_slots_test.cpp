@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 
@@ -71,23 +72,38 @@ struct SlotWorld {
     EventWorld world;
 };
 
-TEST(SlotLoad, NullFieldsTakeTheirDefaultsAndTextsMoveUnchanged) {
+// A field without a value is held to the rules as the empty box the entry window shows:
+// a record without a month, a day or a latitude is refused, however a stand-in would
+// read, and the slot keeps its event; a field the rules take empty loads as its stand-in.
+TEST(SlotLoad, NullFieldsAreHeldToTheRulesAsEmptyBoxesAndTakeTheirStandInsWhereTheRulesTakeThem) {
     SlotWorld s(false);
     std::vector<std::pair<int, db::Value>> all_null;
     for (int k = 1; k <= 54; ++k) all_null.emplace_back(k, db::Value());
     s.add_record(all_null);
-    s.world.slots.at(0, 10) = "old bookmark";
-    s.world.store.load_event_into_slot(10);
+    s.world.slots.at(4, 10) = "Kept";
+    EXPECT_FALSE(s.world.store.load_event_into_slot(10));
+    EXPECT_EQ(s.world.slots.at(4, 10), "Kept");
+    ASSERT_EQ(s.world.messages.shown().size(), 1u);
+    const std::string& told = s.world.messages.last().text;
+    for (const char* line : {"EVENT - Cannot be left blank", "MONTH - Invalid entry - Must be a number between 1 and 12",
+                             "DAY OF THE MONTH - Invalid entry", "YEAR - Cannot be left blank",
+                             "DEGREES OF LATITUDE - Invalid entry", "HOURS - Cannot be left blank"})
+        EXPECT_NE(told.find(line), std::string::npos) << line << " in " << told;
 
-    const char* expected[54] = {
-        "",       "Faulty", " ",  " ",    "Faulty ", " ",   "NONE ", "0",   "N",     "0",   "0",
-        "0",      "W",      "0",  "0",    "1",       "1",   "2000",  "G",   "0",     "0",   "0",
-        "0",      "GMT",    "Z",  "0",    "W",       "0",   "0",     " ",   "0",     "N",   "0",
-        "0",      "0",      "W",  "0",    "0",       "1",   "1",     "2000", "0",    "0",   "0",
-        "0",      " ",      " ",  " ",    " ",       " ",   "N",     " ",   "10",    " "};
-    for (int column = 1; column <= 53; ++column) {
-        EXPECT_EQ(s.world.slots.at(column, 10), expected[column]) << "column " << column;
+    // Without a value where the rules take an empty box: each its stand-in.
+    const int optional[] = {2, 3, 5, 22, 25, 26, 27, 28, 29, 30, 38, 39, 40, 44, 45, 46, 49, 50, 51, 52, 53};
+    std::vector<std::pair<int, db::Value>> some_null;
+    for (int k : optional) some_null.emplace_back(k, db::Value());
+    s.add_record(some_null);
+    s.world.messages.clear();
+    s.world.slots.at(0, 10) = "old bookmark";
+    ASSERT_TRUE(s.world.store.load_event_into_slot(10)) << s.world.messages.last().text;
+    for (int k = 1; k <= 53; ++k) {
+        const bool stand_in = std::find(std::begin(optional), std::end(optional), k) != std::end(optional);
+        EXPECT_EQ(s.world.slots.at(k, 10), stand_in ? std::string(event_field(k).if_null) : sample(k)) << "column " << k;
     }
+    EXPECT_EQ(s.world.slots.at(22, 10), "0");
+    EXPECT_EQ(s.world.slots.at(50, 10), "N") << "no epoch";
     EXPECT_EQ(s.world.slots.at(54, 10), "NOTUSED");
     EXPECT_EQ(s.world.slots.at(0, 10), "old bookmark");
 }

@@ -122,29 +122,32 @@ TEST_F(AspectListingRun, TheAnglesLeaveOutEventsWithAVersionMarkAndTheirEpochs) 
 }
 
 // Events another program left holding what an event may not (a month 13, a year beyond
-// 16 bits, an epoch month 13 with the epoch stored) are left out, epochs and all, and the
-// page says how many; the others are listed as before and the progress goes over all.
+// 16 bits, an epoch month 13 with the epoch stored, no month at all, no latitude) are left
+// out, epochs and all, and the page says how many; the others are listed as before and the
+// progress goes over all. A field without a value is no January and no equator.
 TEST_F(AspectListingRun, StoredEventsHoldingWhatAnEventMayNotAreLeftOutAndCounted) {
-    const std::pair<int, const char*> odd[] = {{16, "13"}, {17, "99999"}, {39, "13"}};
+    const std::pair<int, const char*> odd[] = {{16, "13"}, {17, "99999"}, {39, "13"}, {16, nullptr}, {7, nullptr}};
     for (std::size_t n = 0; n < std::size(odd); ++n) {
         GeneratedEvent e = events[n];
         e[3] = "Odd" + std::to_string(n);  // the surname
-        e[static_cast<std::size_t>(odd[n].first - 1)] = odd[n].second;
+        if (odd[n].second) e[static_cast<std::size_t>(odd[n].first - 1)] = odd[n].second;
         if (odd[n].first == 39) e[49] = "Y";
         events.push_back(e);
     }
     use_events(events);
+    for (std::size_t n = 0; n < std::size(odd); ++n)
+        if (!odd[n].second) store_null("Odd" + std::to_string(n), odd[n].first);
     screen.clear();
     EXPECT_EQ(run(), ListingRunEnd::Finished);
     const ListingRows& rows = offline.listing.rows;
     EXPECT_EQ(rows.row_count(), 60 + epochs);
-    EXPECT_EQ(rows.left_out, 3);
+    EXPECT_EQ(rows.left_out, 5);
     for (const ListingRow& r : rows.rows) EXPECT_EQ(r.name.find("Odd"), std::string::npos) << r.name;
-    EXPECT_EQ(host.done, 63);
-    EXPECT_EQ(host.total, 63);
+    EXPECT_EQ(host.done, 65);
+    EXPECT_EQ(host.total, 65);
     const std::vector<std::string> drawn = texts(screen);
     EXPECT_NE(std::find(drawn.begin(), drawn.end(),
-                        "3 charts left out: a side the chart does not hold, or an event that cannot be calculated"),
+                        "5 charts left out: a side the chart does not hold, or an event that cannot be calculated"),
               drawn.end());
 }
 

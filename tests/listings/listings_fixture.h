@@ -7,6 +7,8 @@
 #include "display/recording_surface.h"
 #include "event_generator.h"
 #include "listings/offline_listings.h"
+#include "data/event_record.h"
+#include "platform/db/recordset.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +111,22 @@ struct ListingFixture : ::testing::Test {
         std::filesystem::remove(file);
         write_events(file, "Events", events);
         offline.use_table(file, "Events");
+    }
+
+    // Another program leaves field k of the event of `surname` in listing table 1 without
+    // a value.
+    void store_null(const std::string& surname, int k) {
+        auto database = db::Database::open(scratch.file("listing.zod.mdb"));
+        auto rs = database->open_table("Events");
+        for (rs->move_first(); !rs->eof(); rs->move_next()) {
+            if (rs->get("F_Surname").text_or_empty() != surname) continue;
+            rs->edit();
+            rs->set(event_field(k).name, db::Value());
+            rs->update();
+            database->close();
+            return;
+        }
+        ADD_FAILURE() << "no event of " << surname;
     }
 
     // One run as the listings window runs it: the area prepared, then the listing.

@@ -373,13 +373,17 @@ TEST_F(SimilarsRun, ScreenPagesInARowEqualThePrintedListingForBothSources) {
 }
 
 // Events of the listing tables that hold what an event may not (a month 13, a year beyond
-// 16 bits, an epoch month 13 with the epoch stored) are compared with nothing: the lines
-// are those of the table without them, and the runs count each once, printed or over the
-// screen pages it falls on.
+// 16 bits, an epoch month 13 with the epoch stored, no month at all) are compared with
+// nothing: the lines are those of the table without them, and the runs count each once,
+// printed or over the screen pages it falls on. The event without a month is the current
+// event's twin in every other field, the current event born in January: read as January,
+// it would be found in conjunction with it.
 TEST_F(SimilarsRun, StoredEventsHoldingWhatAnEventMayNotAreLeftOutAndCountedOnce) {
     tick(Panel::event, {box::sun, box::moon});
     tick(Panel::tables, {box::sun, box::moon, box::mercury});
     choices.epoch = similars_code::both;
+    events[0][15] = "1";  // the month
+    active = slot_of(events[0]);
     use_events(events);
     std::vector<int> page_lines;
     ListingEvents plain(offline.tables);
@@ -388,15 +392,16 @@ TEST_F(SimilarsRun, StoredEventsHoldingWhatAnEventMayNotAreLeftOutAndCountedOnce
     ASSERT_GT(page_lines.size(), 2u);
 
     std::vector<GeneratedEvent> with_odd = events;
-    const std::pair<int, const char*> odd[] = {{16, "13"}, {17, "99999"}, {39, "13"}};
+    const std::pair<int, const char*> odd[] = {{16, "13"}, {17, "99999"}, {39, "13"}, {16, nullptr}};
     for (std::size_t n = 0; n < std::size(odd); ++n) {
-        GeneratedEvent e = events[n * 15];
-        e[3] += "Odd";  // the surname, sorted beside the event copied
-        e[static_cast<std::size_t>(odd[n].first - 1)] = odd[n].second;
+        GeneratedEvent e = events[odd[n].second ? n * 15 : 0];
+        e[3] += "Odd" + std::to_string(n);  // the surname, sorted beside the event copied
+        if (odd[n].second) e[static_cast<std::size_t>(odd[n].first - 1)] = odd[n].second;
         if (odd[n].first == 39) e[49] = "Y";
         with_odd.push_back(e);
     }
     use_events(with_odd);
+    store_null(events[0][3] + "Odd3", 16);
     ListingEvents tables(offline.tables);
     TableComparedEvents compared(tables);
     std::int64_t counted = 0;
@@ -411,12 +416,12 @@ TEST_F(SimilarsRun, StoredEventsHoldingWhatAnEventMayNotAreLeftOutAndCountedOnce
         if (result.end == SimilarsRunEnd::finished) break;
     }
     EXPECT_EQ(shown, without);
-    EXPECT_EQ(counted, 3);
+    EXPECT_EQ(counted, 4);
 
     printer.paper.clear();
     resume = {};
     const SimilarsRunResult printed = run(compared, true);
-    EXPECT_EQ(printed.faulty_events, 3);
+    EXPECT_EQ(printed.faulty_events, 4);
     EXPECT_EQ(result_lines(printer.paper), without);
     finish_printing(offline.canvas);
 }

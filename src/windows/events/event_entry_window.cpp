@@ -735,6 +735,7 @@ void EventEntryWindow::add_event() {
     bool written = false;
     if (valid) written = store_->save_event();
     if (model_.event_bookmark.empty()) model_.event_bookmark = kept;
+    refresh_boxes();
     hooks_->set_chart_menus();
     // Only a record really written makes the window unchanged.
     if (written) model_.event_changed = false;
@@ -743,7 +744,9 @@ void EventEntryWindow::add_event() {
 void EventEntryWindow::save_event() {
     if (!validate_event_entry()) return;
     if (store_->save_event()) model_.event_changed = false;
-    // A new event saved has a record now, and DELETE EVENT with it.
+    // The boxes show what was saved (an epoch that could not be used is gone); a new event
+    // saved has a record now, and DELETE EVENT with it.
+    refresh_boxes();
     hooks_->set_chart_menus();
 }
 

@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QGroupBox>
+
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -97,13 +99,10 @@ std::optional<std::string> odd_value(const Field& f, Odd odd) {
     return std::nullopt;
 }
 
-// Whether the event holding that value may not be used. `as_loaded`: Null read as the
-// stand-in text of a slot load (a run, a load into a slot); else as the empty box the
-// entry window shows.
-bool is_fault(const Field& f, Odd odd, bool as_loaded) {
+// Whether the event holding that value may not be used. Null is read as the empty box the
+// entry window shows, on every path: a fault where an empty box is one.
+bool is_fault(const Field& f, Odd odd) {
     if (odd == Odd::null) {
-        // The stand-ins are values the rules take; an empty box is refused where blank is.
-        if (as_loaded) return false;
         return f.kind == Kind::required_text || f.kind == Kind::number || f.kind == Kind::year ||
                f.kind == Kind::letter || f.kind == Kind::zone;
     }
@@ -241,10 +240,9 @@ TEST_F(OddStoredEvents, AreToldOnceAndNeitherLoadedNorChartedOnEveryPathAndTheFi
             const std::optional<std::string> value = odd_value(f, odd);
             SCOPED_TRACE(std::string(event_field(f.k).name) + " " + kOddNames[static_cast<int>(odd)]);
             store_birth(f.k, value);
-            const bool shown_fault = is_fault(f, odd, false);
-            const bool loaded_fault = is_fault(f, odd, true);
+            const bool fault = is_fault(f, odd);
             // The surname a slot holds once the event is in it.
-            const std::string surname = f.k != event_column::surname ? "Walker" : value.value_or("Faulty ");
+            const std::string surname = f.k != event_column::surname ? "Walker" : value.value_or("");
             // What fits its field in the table it is copied to.
             const bool fits = f.k == event_column::options || !value ||
                               static_cast<int>(value->size()) <= event_field(f.k).width;
@@ -264,35 +262,35 @@ TEST_F(OddStoredEvents, AreToldOnceAndNeitherLoadedNorChartedOnEveryPathAndTheFi
             // EDIT EVENT shows it to be put right, its faults told once.
             model.choose_line(0);
             EXPECT_TRUE(model.edit());
-            EXPECT_EQ(w.messages.shown().size(), shown_fault ? 1u : 0u);
+            EXPECT_EQ(w.messages.shown().size(), fault ? 1u : 0u);
 
             // Copy to Event Number 1: told once, and the panel keeps its event.
             w.messages.clear();
             w.entry.event_changed = false;
-            EXPECT_EQ(model.copy_to_event(1), !shown_fault);
-            EXPECT_EQ(model.faulty(), shown_fault);
-            EXPECT_EQ(w.messages.shown().size(), shown_fault ? 1u : 0u);
-            EXPECT_EQ(w.slots.at(4, 1), shown_fault ? "Kept" : surname);
-            if (shown_fault && !w.messages.empty()) {
+            EXPECT_EQ(model.copy_to_event(1), !fault);
+            EXPECT_EQ(model.faulty(), fault);
+            EXPECT_EQ(w.messages.shown().size(), fault ? 1u : 0u);
+            EXPECT_EQ(w.slots.at(4, 1), fault ? "Kept" : surname);
+            if (fault && !w.messages.empty()) {
                 EXPECT_NE(w.messages.last().text.find("The event was not copied to event 1."), std::string::npos);
                 EXPECT_NE(w.messages.last().text.find(" - "), std::string::npos) << "a line of the entry window's";
             }
 
-            // A run's load into its slot (a Null read as its stand-in text).
+            // A run's load into its slot (a Null held to the rules as an empty box).
             w.messages.clear();
             w.store.go_to_bookmark(w.location.event_bookmarks.at(0));
-            EXPECT_EQ(w.store.load_event_into_slot(10), !loaded_fault);
-            EXPECT_EQ(w.messages.shown().size(), loaded_fault ? 1u : 0u);
-            EXPECT_EQ(w.slots.at(4, 10), loaded_fault ? "Kept" : surname);
+            EXPECT_EQ(w.store.load_event_into_slot(10), !fault);
+            EXPECT_EQ(w.messages.shown().size(), fault ? 1u : 0u);
+            EXPECT_EQ(w.slots.at(4, 10), fault ? "Kept" : surname);
 
             // The listings and the similar-chart search over the listing tables pass it
             // over and count it.
             ListingEvents tables(w.options);
             int visited = 0, passed_over = 0;
             tables.for_each_event([&](const ChartSlotColumns&) { ++visited; }, [&] { ++passed_over; });
-            EXPECT_EQ(visited, loaded_fault ? 0 : 1);
-            EXPECT_EQ(passed_over, loaded_fault ? 1 : 0);
-            EXPECT_EQ(tables.left_out(), loaded_fault ? 1 : 0);
+            EXPECT_EQ(visited, fault ? 0 : 1);
+            EXPECT_EQ(passed_over, fault ? 1 : 0);
+            EXPECT_EQ(tables.left_out(), fault ? 1 : 0);
             EXPECT_TRUE(tables.unopened().empty());
 
             // Nothing was written to the file: the event is as the other program left it.
@@ -308,9 +306,9 @@ TEST_F(OddStoredEvents, AreToldOnceAndNeitherLoadedNorChartedOnEveryPathAndTheFi
                 add.cancel();
             }
 
-            // ORGANISE EVENTS copies and moves it as it is (a Null as the text that stands
-            // for it), whatever it holds; one longer than its field is refused by the table
-            // it would go to, and told.
+            // ORGANISE EVENTS copies and moves it as it is (a Null as none, of a field of the
+            // key as the empty text), whatever it holds; one longer than its field is refused
+            // by the table it would go to, and told.
             const TransferLine line = transfer.events(events).lines.at(0);
             const TransferResult copied = transfer.copy_event(events, line, other_table);
             EXPECT_EQ(copied.outcome, fits ? TransferOutcome::done : TransferOutcome::failed)
@@ -320,10 +318,11 @@ TEST_F(OddStoredEvents, AreToldOnceAndNeitherLoadedNorChartedOnEveryPathAndTheFi
                 rs->move_first();
                 ASSERT_FALSE(rs->eof());
                 const db::Value carried = rs->get(event_field(f.k).name);
-                const std::string expected = f.k == event_column::options ? std::string(kNotUsed)
-                                             : value                      ? *value
-                                                                          : std::string(event_field(f.k).if_null);
+                const bool key = f.k == event_column::event || f.k == event_column::version ||
+                                 f.k == event_column::surname || f.k == event_column::firstname;
+                const std::string expected = f.k == event_column::options ? std::string(kNotUsed) : value.value_or("");
                 EXPECT_EQ(carried.text_or_empty(), expected);
+                EXPECT_EQ(carried.is_null(), !value && !key && f.k != event_column::options);
                 transfer.delete_all(other_table);
             }
             const TransferResult moved = transfer.move_event(events, line, other_table);
@@ -332,6 +331,72 @@ TEST_F(OddStoredEvents, AreToldOnceAndNeitherLoadedNorChartedOnEveryPathAndTheFi
             transfer.close();
         }
     }
+}
+
+// From the main window by keys: Ctrl+F, the event search's line of "Odd" (sorted before
+// the other event), and its Copy to Event Number 1.
+void copy_odd_to_event_1_by_keys(test::RunningWithPanelEvent& r) {
+    using test::settle;
+    MainWindow& main = r.shell.main_window();
+    EventSearchWindow& search = r.shell.event_search_window();
+    QApplication::setActiveWindow(&main);
+    main.panel(1)->setFocus();
+    settle();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    settle();
+    ASSERT_TRUE(search.isVisible());
+    QListWidget* list = search.search_list();
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    // Down to the other line and up to Odd's.
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Up);
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    ASSERT_TRUE(list->selectedItems().front()->text().startsWith("Odd"));
+    // On by Tab to the button "1" of "Copy to Event Number".
+    for (int tabs = 0; tabs < 4 && QApplication::focusWidget() != search.button("event_1"); ++tabs)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), search.button("event_1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    settle();
+}
+
+// Fields 1 to 53 of the event of `surname` in `table`, as another program reads them.
+std::vector<std::optional<std::string>> stored_event_of(const std::string& file, const std::string& table,
+                                                        const std::string& surname) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 5000);
+    std::string names;
+    for (int f = 1; f <= event_column::last_event_field; ++f)
+        names += std::string(f == 1 ? "" : ", ") + std::string(event_field(f).name);
+    sqlite3_stmt* read = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, ("SELECT " + names + " FROM \"" + table + "\" WHERE F_Surname = ?").c_str(), -1,
+                                 &read, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_text(read, 1, surname.c_str(), -1, SQLITE_TRANSIENT);
+    std::vector<std::optional<std::string>> values;
+    if (sqlite3_step(read) == SQLITE_ROW) {
+        for (int c = 0; c < event_column::last_event_field; ++c) {
+            if (sqlite3_column_type(read, c) == SQLITE_NULL) {
+                values.emplace_back();
+            } else {
+                values.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(read, c)));
+            }
+        }
+    }
+    sqlite3_finalize(read);
+    sqlite3_close(db);
+    return values;
+}
+
+void delete_odd(const std::string& file, const std::string& table) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 5000);
+    ASSERT_EQ(sqlite3_exec(other, ("DELETE FROM \"" + table + "\" WHERE F_Surname = 'Odd'").c_str(), nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
 }
 
 // The faults of the issue as a user met them: Copy to Event Number 1 of the event search,
@@ -368,34 +433,13 @@ TEST(OddStoredEventsInTheProgram, CopyToEventNumberByKeysTellsTheFaultsOnceAndCo
         {"year -99999", {{17, "-99999"}}, year_fault},
         {"only the event, names and place", only_names, month_fault},
     };
-    MainWindow& main = r.shell.main_window();
     EventSearchWindow& search = r.shell.event_search_window();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         add_birth_as_another_program(file, table, "Odd", c.fields);
         const auto before = stored_fields(file, table);
         r.messages.clear();
-        QApplication::setActiveWindow(&main);
-        main.panel(1)->setFocus();
-        settle();
-        EXPECT_FALSE(test::ends_the_program([&] {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
-            settle();
-            ASSERT_TRUE(search.isVisible());
-            QListWidget* list = search.search_list();
-            ASSERT_EQ(QApplication::focusWidget(), list);
-            // "Odd" before "Walker": down to Walker's line and up to Odd's.
-            QTest::keyClick(list, Qt::Key_Down);
-            QTest::keyClick(list, Qt::Key_Up);
-            ASSERT_EQ(list->selectedItems().size(), 1);
-            ASSERT_TRUE(list->selectedItems().front()->text().startsWith("Odd"));
-            // On by Tab to the button "1" of "Copy to Event Number".
-            for (int tabs = 0; tabs < 4 && QApplication::focusWidget() != search.button("event_1"); ++tabs)
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            ASSERT_EQ(QApplication::focusWidget(), search.button("event_1"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-            settle();
-        }));
+        EXPECT_FALSE(test::ends_the_program([&] { copy_odd_to_event_1_by_keys(r); }));
         ASSERT_EQ(r.messages.shown().size(), 1u);
         const std::string& told = r.messages.last().text;
         EXPECT_NE(told.find("The stored event \"Birth of Ann Odd"), std::string::npos) << told;
@@ -409,7 +453,7 @@ TEST(OddStoredEventsInTheProgram, CopyToEventNumberByKeysTellsTheFaultsOnceAndCo
 
         if (c.epoch) {
             // The entry window's Copy to Event Number: its check passes the boxes, and the
-            // epoch it shows is listed.
+            // epoch it shows is listed, with what SAVE EVENT does with it.
             r.answerer.listed.clear();
             r.messages.clear();
             EXPECT_FALSE(test::ends_the_program([&] {
@@ -417,7 +461,10 @@ TEST(OddStoredEventsInTheProgram, CopyToEventNumberByKeysTellsTheFaultsOnceAndCo
                 QTest::keyClick(entry.button("store1"), Qt::Key_Space);
                 settle();
             }));
-            EXPECT_EQ(r.answerer.listed, std::vector<std::string>{c.fault});
+            EXPECT_EQ(r.answerer.listed,
+                      (std::vector<std::string>{c.fault, "EPOCH - The stored epoch cannot be used, and its boxes take no "
+                                                         "typing: SAVE EVENT drops it, to be calculated again with "
+                                                         "CALCULATE/CHANGE EPOCH"}));
             EXPECT_TRUE(r.messages.empty());
             EXPECT_EQ(r.program.chart_slots.slots[1][event_column::surname], "Walker");
             EXPECT_EQ(r.program.chart_slots.slots[17][1], "") << "no epoch made of it";
@@ -427,13 +474,100 @@ TEST(OddStoredEventsInTheProgram, CopyToEventNumberByKeysTellsTheFaultsOnceAndCo
         // Put away for the next case.
         entry.hide();
         search.hide();
-        sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-        sqlite3_busy_timeout(other, 5000);
-        ASSERT_EQ(sqlite3_exec(other, ("DELETE FROM \"" + table + "\" WHERE F_Surname = 'Odd'").c_str(), nullptr,
-                               nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(other);
+        delete_odd(file, table);
+    }
+}
+
+// What the event window has no box for (milliseconds that are no time's, a stored epoch
+// that cannot be used) is told with what SAVE EVENT does with it, and SAVE EVENT, pressed
+// by keys after an edit, does it and nothing else: the record then holds an event every
+// path can use, and the window's own Copy to Event Number takes it. The stored epoch's
+// frame is shown as the event comes in; once the epoch is dropped, it is gone.
+TEST(OddStoredEventsInTheProgram, WhatTheWindowHasNoBoxForIsPutRightBySaveEventAsTold) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    test::RunningWithPanelEvent r;
+    using test::settle;
+    const std::string file = r.program.events.table_file();
+    const std::string table = r.program.events.db_table;
+    struct Case {
+        const char* what;
+        std::map<int, std::optional<std::string>> fields;
+        const char* told;
+        std::map<int, std::optional<std::string>> saved;  // none: Null
+    };
+    const Case cases[] = {
+        {"milliseconds 5000",
+         {{22, "5000"}},
+         "MILLISECONDS - Invalid entry - Must be a number between 0 and 999. The window has no box for them: SAVE "
+         "EVENT saves them as 0",
+         {{22, "0"}, {50, "Y"}, {39, "9"}, {40, "1989"}}},
+        {"epoch month 13",
+         {{39, "13"}},
+         "EPOCH - The stored epoch cannot be used, and its boxes take no typing: SAVE EVENT drops it, to be "
+         "calculated again with CALCULATE/CHANGE EPOCH",
+         {{22, "0"}, {50, "N"}, {29, std::nullopt}, {38, std::nullopt}, {39, std::nullopt}, {40, std::nullopt},
+          {45, std::nullopt}}},
+    };
+    EventEntryWindow& entry = r.shell.entry_window();
+    EventSearchWindow& search = r.shell.event_search_window();
+    auto* epoch_frame = entry.findChild<QGroupBox*>("epoch");
+    ASSERT_NE(epoch_frame, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        add_birth_as_another_program(file, table, "Odd", c.fields);
+        const std::string panel = r.program.chart_slots.slots[1][event_column::surname];
+        r.messages.clear();
+        r.answerer.listed.clear();
+        EXPECT_FALSE(test::ends_the_program([&] { copy_odd_to_event_1_by_keys(r); }));
+        ASSERT_EQ(r.messages.shown().size(), 1u);
+        const std::string& told = r.messages.last().text;
+        EXPECT_NE(told.find(std::string(c.told) + "\n"), std::string::npos) << told;
+        EXPECT_EQ(r.program.chart_slots.slots[1][event_column::surname], panel) << "not copied";
+        ASSERT_TRUE(entry.isVisible());
+        EXPECT_TRUE(epoch_frame->isVisible()) << "the stored epoch is shown";
+
+        // An edit typed, and SAVE EVENT by keys.
+        r.messages.clear();
+        EXPECT_FALSE(test::ends_the_program([&] {
+            QWidget* first_name = entry.box(EntryControl::inp_firstname);
+            first_name->setFocus();
+            QTest::keyClick(first_name, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(first_name, "Anne");
+            QTest::keyClick(first_name, Qt::Key_Tab);
+            entry.button("save_event")->setFocus();
+            QTest::keyClick(entry.button("save_event"), Qt::Key_Space);
+            settle();
+        }));
+        EXPECT_TRUE(r.answerer.listed.empty()) << r.answerer.listed.front();
+        EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+        const std::vector<std::optional<std::string>> saved = stored_event_of(file, table, "Odd");
+        ASSERT_EQ(saved.size(), static_cast<std::size_t>(event_column::last_event_field));
+        EXPECT_EQ(saved[event_column::firstname - 1], std::optional<std::string>("Anne"));
+        for (const auto& [k, value] : c.saved) EXPECT_EQ(saved[static_cast<std::size_t>(k - 1)], value) << "field " << k;
+        std::vector<db::Value> values;
+        for (const auto& field : saved) {
+            if (field) {
+                values.emplace_back(*field);
+            } else {
+                values.emplace_back();
+            }
+        }
+        EXPECT_EQ(stored_record_faults(values), std::vector<std::string>{}) << "every path can use it";
+        EXPECT_EQ(epoch_frame->isVisible(), c.saved.at(50) == "Y");
+
+        // The window's own Copy to Event Number takes it now.
+        EXPECT_FALSE(test::ends_the_program([&] {
+            entry.button("store1")->setFocus();
+            QTest::keyClick(entry.button("store1"), Qt::Key_Space);
+            settle();
+        }));
+        EXPECT_TRUE(r.answerer.listed.empty()) << r.answerer.listed.front();
+        EXPECT_EQ(r.program.chart_slots.slots[1][event_column::surname], "Odd");
+        EXPECT_EQ(r.program.chart_slots.slots[1][event_column::firstname], "Anne");
+
+        entry.hide();
+        search.hide();
+        delete_odd(file, table);
     }
 }
 
