@@ -65,7 +65,9 @@ void every_list_moves_from_what_it_shows(test::ShellInDataFolder& s, Qt::Key key
         SCOPED_TRACE("from " + shown.toStdString());
         EXPECT_EQ(list->currentText().toStdString(), list->itemText(to).toStdString());
         EXPECT_EQ(list->currentIndex(), to);
-        if (to != at) EXPECT_EQ(field_of(s.program, info), list->itemText(to).toStdString());
+        if (to != at) {
+            EXPECT_EQ(field_of(s.program, info), list->itemText(to).toStdString());
+        }
     }
 }
 
