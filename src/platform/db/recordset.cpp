@@ -817,7 +817,10 @@ void Recordset::update() {
     const auto& fields = d.table->fields;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const Value& v = d.buffer[i];
-        if (fields[i].type == FieldType::Text && v.is_text() &&
+        // A text another program stored longer than its field, which this edit leaves as
+        // read, is written back as it was: only a value the edit sets must fit its field.
+        const bool as_read = d.mode == Impl::Mode::Edit && i < d.edit_base.size() && d.edit_base[i] == v;
+        if (fields[i].type == FieldType::Text && v.is_text() && !as_read &&
             char_count(v.as_text()) > static_cast<std::size_t>(fields[i].size))
             fail(error_number::field_too_small,
                  "The field is too small to accept the amount of data you attempted to add. "
