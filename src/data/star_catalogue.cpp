@@ -4,10 +4,14 @@
 #include "core/legacy_numeric.h"
 #include "core/messages.h"
 #include "data/option_values.h"
+#include "data/reference_databases.h"
+#include "data/row_faults.h"
 #include "platform/db/recordset.h"
 #include "platform/runtime_error.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace velmorak {
@@ -34,27 +38,40 @@ std::string text_field(const db::Recordset& rs, std::string_view field) {
     return rs.get(field).text_or_empty();
 }
 
-// A field the drawings treat as "none" when it holds no value.
+// The fields the star readers (this loader, the star listings and drawings, the star
+// editor) read as numbers: a star holding a value there that is no number is told.
+constexpr std::string_view kNumberFields[] = {
+    "number", "star_number", "hd_number", "magnitude", "absolute_magnitude", "distance", "luminosity",
+    "ra_hours", "ra_mins", "ra_secs", "dec_degs", "dec_mins", "dec_secs", "pm_ra", "pm_dec",
+    "longitude", "Latitude", "in_zodiac", "line_to", "line_to_2", "line_to_hd",
+    "sel_1", "sel_2", "sel_3", "sel_4", "sel_2_1", "sel_2_2", "sel_2_3", "sel_2_4", "sel_2_5",
+    "sel_2_6", "sel_2_7", "sel_2_8", "sel_2_9", "sel_2_10"};
+
+// The fields this loader needs a number in: a star without one there is left out.
+constexpr std::string_view kPositionFields[] = {"ra_hours", "ra_mins", "ra_secs", "dec_degs", "dec_mins",
+                                                "dec_secs", "pm_ra", "pm_dec", "magnitude"};
+
+// The number a field holds, or `when_null` where it holds no value: the fields the drawings
+// treat as "none" then. Another value that is no number (checked before) also reads as none.
 double number_or(const db::Recordset& rs, std::string_view field, double when_null) {
-    const db::Value v = rs.get(field);
-    return v.is_null() ? when_null : v.as_double();
+    return usable_number(rs.get(field)).value_or(when_null);
 }
 
 std::string describe_star(const db::Recordset& rs) {
-    std::string name = text_field(rs, "star_name");
-    std::string constellation = text_field(rs, "constellation");
+    std::string name = shortened_text(text_field(rs, "star_name"));
+    std::string constellation = shortened_text(text_field(rs, "constellation"));
     std::string text;
-    if (!is_missing(name)) {
+    if (!is_missing(name) && name.find_first_of("\n\r") == std::string::npos) {
         text = name;
     } else {
-        const std::string greek = text_field(rs, "greek_text");
+        const std::string greek = shortened_text(text_field(rs, "greek_text"));
         text = is_missing(greek) ? std::string("star") : greek;
     }
     text += " of ";
     text += constellation.empty() ? std::string("(no constellation)") : constellation;
     const db::Value number = rs.get("number");
     text += ", number ";
-    text += number.is_null() ? std::string("(none)") : number.as_text();
+    text += number.is_null() ? std::string("(none)") : number.is_number() ? number.as_text() : stored_value_text(number);
     return text;
 }
 
@@ -89,32 +106,52 @@ void load_star_catalogue(StarCatalogue& catalogue, db::Recordset& stars_recordse
     std::vector<std::string> holder(static_cast<std::size_t>(kStarGroups) * kStarsPerGroup);
     std::vector<std::string> problems;
 
+    // The fields of kNumberFields the table has (a file of an earlier layout may lack some).
+    std::vector<std::string_view> checked;
+    for (const std::string_view field : kNumberFields)
+        if (std::any_of(rs.fields().begin(), rs.fields().end(),
+                        [&](const db::FieldDef& f) { return db::same_table_name(f.name, field); }))
+            checked.push_back(field);
+
     while (!rs.eof()) {
         double ra = 0.0, dec = 0.0, longitude = 0.0, latitude = 0.0, pm_ra = 0.0, pm_dec = 0.0;
         float magnitude = 0.0f;
-        bool position_ok = true;
-        try {
-            ra = (rs.get("ra_hours").as_double() + rs.get("ra_mins").as_double() / 60.0 +
-                  rs.get("ra_secs").as_double() / 3600.0) * 15.0 * kDegToRad;
-            dec = (std::fabs(rs.get("dec_degs").as_double()) + rs.get("dec_mins").as_double() / 60.0 +
-                   rs.get("dec_secs").as_double() / 3600.0) * kDegToRad;
+        // A value another program stored that no reader of the star takes (letters, a BLOB,
+        // an infinity where a number is wanted): the star is left out and told once.
+        std::vector<RowFault> value_faults;
+        std::optional<db::Bookmark> mark;
+        for (const std::string_view field : checked) {
+            const db::Value value = rs.get(field);
+            if (value.is_null() || usable_number(value)) continue;
+            if (!mark) mark = rs.bookmark();
+            value_faults.push_back({std::string(kStarsDatabaseFile), "stars", mark->row, describe_star(rs), std::string(field),
+                                    value, "a number"});
+        }
+        bool position_ok = value_faults.empty();
+        if (!position_ok) {
+            for (RowFault& fault : value_faults)
+                if (catalogue.faults.note(fault)) problems.push_back(row_fault_line(fault));
+        } else if (std::any_of(std::begin(kPositionFields), std::end(kPositionFields),
+                               [&](std::string_view field) { return rs.get(field).is_null(); })) {
+            position_ok = false;
+            problems.push_back(describe_star(rs) + ": its position, proper motion or magnitude is empty");
+        } else {
+            const auto get = [&](std::string_view field) { return *usable_number(rs.get(field)); };
+            ra = (get("ra_hours") + get("ra_mins") / 60.0 + get("ra_secs") / 3600.0) * 15.0 * kDegToRad;
+            dec = (std::fabs(get("dec_degs")) + get("dec_mins") / 60.0 + get("dec_secs") / 3600.0) * kDegToRad;
             if (rs.get("dec_sign").text_or_empty() == "-") dec = -dec;
             equatorial_to_ecliptic_j2000(ra, dec, longitude, latitude);
             if (longitude < 0.0) longitude += kTwoPi;
-            pm_ra = rs.get("pm_ra").as_double() / 3600.0 * kDegToRad;
-            pm_dec = rs.get("pm_dec").as_double() / 3600.0 * kDegToRad;
-            magnitude = to_single(rs.get("magnitude").as_double());
-        } catch (const RuntimeError&) {
-            position_ok = false;
-            problems.push_back(describe_star(rs) + ": its position, proper motion or magnitude is empty");
+            pm_ra = get("pm_ra") / 3600.0 * kDegToRad;
+            pm_dec = get("pm_dec") / 3600.0 * kDegToRad;
+            magnitude = to_single(get("magnitude"));
         }
 
         if (position_ok) {
             const int g = star_group_of(text_field(rs, "constellation"));
             const bool held = g <= 12 || std::fabs(latitude) * kRadToDeg <= 15.0;
             if (held) {
-                const db::Value number_value = rs.get("number");
-                const double number = number_value.is_null() ? 0.0 : number_value.as_double();
+                const double number = number_or(rs, "number", 0.0);
                 if (number < 1.0 || number > kStarsPerGroup || number != std::floor(number)) {
                     problems.push_back(describe_star(rs) + ": its number lies outside 1 to 800");
                 } else {
@@ -146,8 +183,7 @@ void load_star_catalogue(StarCatalogue& catalogue, db::Recordset& stars_recordse
             }
 
             // The chart-star group, for every star whether held or not.
-            const db::Value sel_1 = rs.get("sel_1");
-            if (!sel_1.is_null() && sel_1.as_double() != 0.0 && group_valid) {
+            if (number_or(rs, "sel_1", 0.0) != 0.0 && group_valid) {
                 ++c;
                 if (c == kChartStarsMax + 1) {
                     messages.show("USER ERROR - TOO MANY STARS IN GROUP STARS IN CHARTS",
@@ -192,7 +228,8 @@ void load_star_catalogue(StarCatalogue& catalogue, db::Recordset& stars_recordse
     if (!problems.empty()) {
         std::string text =
             "These stars of the star database could not be placed in the star catalogue and are left "
-            "out of the star drawings until they are corrected:";
+            "out of the star drawings until they are corrected (in STAR DATABASE, or with the program that wrote "
+            "them):";
         for (std::size_t i = 0; i < problems.size() && i < kProblemLinesShown; ++i) {
             text += "\n";
             text += problems[i];
