@@ -84,7 +84,7 @@ std::string values_not_replaced_text(std::string_view file_name, std::string_vie
     std::string text = named_database(file_name) + " in the data folder " + std::string(data_folder) +
                        " holds what VELMORAK cannot use (another program wrote it; SQLite finds the file sound):\n\n    " +
                        found.fault + "\n\nIt could not be replaced by the delivered file";
-    if (!found.copy_failure.empty()) text += " (" + found.copy_failure + ")";
+    text += " (" + (found.copy_failure.empty() ? std::string("there is none") : found.copy_failure) + ")";
     if (!found.kept_in.empty()) text += ". A copy of it as it is was kept in \"" + found.kept_in + "\"";
     text += ".\n\nIt is built again with the program: delete it, then ";
     return text + build_command_text(data_folder);

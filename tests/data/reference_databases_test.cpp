@@ -255,8 +255,8 @@ TEST(OpenReferenceDatabases, ATabulatedFileHoldingWhatNoCalculationCanUseIsRepla
          "holds 400 records where its days, 7.5 to 2455490.5"},
         {"letters for a position",
          [&](const std::string& f) { sql(f, "UPDATE planets SET pluto_y_position = 'far' WHERE rowid = 30"); },
-         "outer3.mdb, table \"planets\", row 30, field \"pluto_y_position\": the text \"far\", where a number is "
-         "wanted"},
+         "outer3.mdb, table \"planets\", row 30, field \"pluto_y_position\": the text \"far\", where a number from "
+         "-1000 to 1000 (astronomical units) is wanted"},
         {"a BLOB for a day",
          [&](const std::string& f) { sql(f, "UPDATE planets SET julian_day_number = x'01' WHERE rowid = 300"); },
          "field \"julian_day_number\": a BLOB of 1 byte"},
