@@ -34,8 +34,9 @@ ChildRun moves_once(const fs::path& folder, const std::vector<std::string>& unde
 // The copy of the data folder, made again when the data folder changed, and started once.
 fs::path option_keys_folder() {
     const fs::path source = fs::absolute(data_folder());
-    return settled_copy(source, source.parent_path() / "bench_option_keys" / "keys", [](const fs::path&) {},
-                        [](const fs::path& folder) { moves_once(folder); });
+    return settled_copy(
+        source, source.parent_path() / "bench_option_keys" / "keys", [](const fs::path&) {},
+        [](const fs::path& folder) { moves_once(folder); });
 }
 
 void BM_HouseSystemListMovedInstructions(benchmark::State& state) {

@@ -39,8 +39,12 @@ constexpr std::string_view kColourTable = "colour";
 
 RowFault colour_set_fault(std::int64_t row, const std::string& name, std::string_view field, const db::Value& value,
                           std::string wanted) {
-    return {std::string(kColourFile), std::string(kColourTable), row,
-            name.empty() ? std::string() : "the colour set \"" + shortened_text(name) + "\"", std::string(field), value,
+    return {std::string(kColourFile),
+            std::string(kColourTable),
+            row,
+            name.empty() ? std::string() : "the colour set \"" + shortened_text(name) + "\"",
+            std::string(field),
+            value,
             std::move(wanted)};
 }
 
@@ -83,13 +87,19 @@ bool read_colour_set(ColourSet& colour_set, const std::string& name) {
             const db::Value value = r.get(f.name);
             if (f.colour) {
                 const auto colour = colour_field_number(value, [](double x) { return to_int32(x); });
-                if (colour) colours.*f.colour = *colour;
-                else colour_set.faults.note(colour_set_fault(bookmark.row, stored_name, f.name, value, "a colour (a number within 32 bits)"));
+                if (colour)
+                    colours.*f.colour = *colour;
+                else
+                    colour_set.faults.note(colour_set_fault(bookmark.row, stored_name, f.name, value,
+                                                            "a colour (a number within 32 bits)"));
                 whole = whole && colour.has_value();
             } else {
                 const auto flag = colour_field_number(value, [](double x) { return to_int16(x); });
-                if (flag) colours.*f.flag = *flag;
-                else colour_set.faults.note(colour_set_fault(bookmark.row, stored_name, f.name, value, "a number within 16 bits"));
+                if (flag)
+                    colours.*f.flag = *flag;
+                else
+                    colour_set.faults.note(
+                        colour_set_fault(bookmark.row, stored_name, f.name, value, "a number within 16 bits"));
                 whole = whole && flag.has_value();
             }
         }
@@ -151,22 +161,23 @@ std::vector<std::string> colour_set_names(ColourSet& colour_set, std::int16_t de
 void check_colour_sets(ColourSet& colour_set) {
     std::vector<std::string> fields{"Name", "display_or_printer"};
     for (const ColourField& f : colour_set_fields()) fields.emplace_back(f.name);
-    colour_set.colours_recordset->read_all("name_index", fields, [&](std::span<const db::Value> row, const db::Bookmark& mark) {
-        const std::string name = row[0].is_null() ? std::string() : row[0].as_text();
-        if (row[0].is_null())
-            colour_set.faults.note(colour_set_fault(mark.row, name, "Name", row[0], "a name"));
-        colour_set_device(row[1], colour_set.faults, mark.row, name);
-        std::size_t i = 2;
-        for (const ColourField& f : colour_set_fields()) {
-            const db::Value& value = row[i++];
-            const bool taken = f.colour ? colour_field_number(value, [](double x) { return to_int32(x); }).has_value()
-                                        : colour_field_number(value, [](double x) { return to_int16(x); }).has_value();
-            if (!taken)
-                colour_set.faults.note(colour_set_fault(mark.row, name, f.name, value,
-                                                        f.colour ? "a colour (a number within 32 bits)"
-                                                                 : "a number within 16 bits"));
-        }
-    });
+    colour_set.colours_recordset->read_all(
+        "name_index", fields, [&](std::span<const db::Value> row, const db::Bookmark& mark) {
+            const std::string name = row[0].is_null() ? std::string() : row[0].as_text();
+            if (row[0].is_null()) colour_set.faults.note(colour_set_fault(mark.row, name, "Name", row[0], "a name"));
+            colour_set_device(row[1], colour_set.faults, mark.row, name);
+            std::size_t i = 2;
+            for (const ColourField& f : colour_set_fields()) {
+                const db::Value& value = row[i++];
+                const bool taken = f.colour
+                                       ? colour_field_number(value, [](double x) { return to_int32(x); }).has_value()
+                                       : colour_field_number(value, [](double x) { return to_int16(x); }).has_value();
+                if (!taken)
+                    colour_set.faults.note(
+                        colour_set_fault(mark.row, name, f.name, value,
+                                         f.colour ? "a colour (a number within 32 bits)" : "a number within 16 bits"));
+            }
+        });
 }
 
 std::vector<std::string_view> colour_fields_read() {

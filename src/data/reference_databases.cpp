@@ -73,17 +73,20 @@ std::string values_replaced_text(std::string_view file_name, std::string_view da
            " holds what VELMORAK cannot use (another program wrote it; SQLite finds the file sound):\n\n    " +
            replaced.damage +
            "\n\nIt holds nothing of yours, so VELMORAK put the delivered file in its place. The file as it was is "
-           "kept in \"" + replaced.kept_in + "\"." +
-           (replaced.failure.empty() ? std::string() : " (Saving the folder to the disk failed: " + replaced.failure + ".)");
+           "kept in \"" +
+           replaced.kept_in + "\"." +
+           (replaced.failure.empty() ? std::string()
+                                     : " (Saving the folder to the disk failed: " + replaced.failure + ".)");
 }
 
 // The message of such a file that could not be replaced: what it holds, why it was not
 // replaced, and how it is built again. The program ends after it.
 std::string values_not_replaced_text(std::string_view file_name, std::string_view data_folder,
                                      const DamagedDatabase& found) {
-    std::string text = named_database(file_name) + " in the data folder " + std::string(data_folder) +
-                       " holds what VELMORAK cannot use (another program wrote it; SQLite finds the file sound):\n\n    " +
-                       found.fault + "\n\nIt could not be replaced by the delivered file";
+    std::string text =
+        named_database(file_name) + " in the data folder " + std::string(data_folder) +
+        " holds what VELMORAK cannot use (another program wrote it; SQLite finds the file sound):\n\n    " +
+        found.fault + "\n\nIt could not be replaced by the delivered file";
     text += " (" + (found.copy_failure.empty() ? std::string("there is none") : found.copy_failure) + ")";
     if (!found.kept_in.empty()) text += ". A copy of it as it is was kept in \"" + found.kept_in + "\"";
     text += ".\n\nIt is built again with the program: delete it, then ";
@@ -179,7 +182,8 @@ TabulatedFault tabulated_fault(db::Database& database, std::string_view file_nam
             auto rs = database.open_table(table);
             rs->set_index(kDayNumberIndex);
             const long count = rs->record_count();
-            if (count < 5) return {name + " holds " + counted(count, "record", "records") + "; the positions need at least 5"};
+            if (count < 5)
+                return {name + " holds " + counted(count, "record", "records") + "; the positions need at least 5"};
             rs->move_first();
             const std::optional<double> first_read = day_of(*rs);
             rs->move_next();
@@ -306,11 +310,13 @@ std::shared_ptr<db::Database> open_tabulated(ReferenceDatabases& databases, Mess
                 return database;
             }
             damaged.fault = fault;
-            damaged.copy_failure = values_only ? "the delivered file holds such a value too" : "the delivered file is damaged too";
+            damaged.copy_failure =
+                values_only ? "the delivered file holds such a value too" : "the delivered file is damaged too";
         }
     }
     // Sound, and no delivered file to take its place: named as it is, not as damaged.
-    if (values_only) end_with(messages, kDatabaseNotAFileTitle, values_not_replaced_text(file_name, data_folder, damaged));
+    if (values_only)
+        end_with(messages, kDatabaseNotAFileTitle, values_not_replaced_text(file_name, data_folder, damaged));
     end_with(messages, kDamagedDatabaseTitle, damaged_database_text(file_name, data_folder, damaged));
 }
 

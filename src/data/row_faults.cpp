@@ -53,7 +53,8 @@ void RowFaults::tell(Messages& messages, std::string_view consequence) {
 
 std::string stored_value_text(const db::Value& value) {
     if (value.is_null()) return "no value";
-    if (value.is_blob()) return "a BLOB of " + counted(static_cast<long long>(value.text_view().size()), "byte", "bytes");
+    if (value.is_blob())
+        return "a BLOB of " + counted(static_cast<long long>(value.text_view().size()), "byte", "bytes");
     if (value.is_bool()) return value.as_bool() ? "True" : "False";
     if (value.is_number()) return "the number " + value.as_text();
     const std::string_view text = value.text_view();
@@ -79,8 +80,9 @@ std::string row_fault_line(const RowFault& fault) {
 }
 
 std::string row_faults_text(const std::vector<RowFault>& faults, std::string_view consequence) {
-    std::string text = "These rows of VELMORAK's data files hold values VELMORAK cannot use (none of its windows "
-                       "stores them: another program wrote them):\n";
+    std::string text =
+        "These rows of VELMORAK's data files hold values VELMORAK cannot use (none of its windows "
+        "stores them: another program wrote them):\n";
     for (const RowFault& fault : faults) text += "\n    " + row_fault_line(fault);
     text += "\n\n";
     if (!consequence.empty()) {

@@ -17,13 +17,13 @@
 namespace velmorak {
 
 struct RowFault {
-    std::string file;       // the data file's name: "option.mdb"
-    std::string table;      // "colour"
-    std::int64_t row = 0;   // the row's id in its table (SQLite's rowid)
-    std::string row_name;   // how the program names the row: "the colour set \"Screen\"", or ""
-    std::string field;      // "display_or_printer"
-    db::Value value;        // what the field holds
-    std::string wanted;     // what the reader takes there: "a number", "a number from 1 to 800"
+    std::string file;      // the data file's name: "option.mdb"
+    std::string table;     // "colour"
+    std::int64_t row = 0;  // the row's id in its table (SQLite's rowid)
+    std::string row_name;  // how the program names the row: "the colour set \"Screen\"", or ""
+    std::string field;     // "display_or_printer"
+    db::Value value;       // what the field holds
+    std::string wanted;    // what the reader takes there: "a number", "a number from 1 to 800"
 };
 
 // The faults noted in a run, each told once.

@@ -40,15 +40,17 @@ bool is_missing(const std::string& text) { return text.empty() || text == " "; }
 // The fields the star readers (this loader, the star listings and drawings, the star
 // editor) read as numbers: a star holding a value there that is no number is told.
 constexpr std::string_view kNumberFields[] = {
-    "number", "star_number", "hd_number", "magnitude", "absolute_magnitude", "distance", "luminosity",
-    "ra_hours", "ra_mins", "ra_secs", "dec_degs", "dec_mins", "dec_secs", "pm_ra", "pm_dec",
-    "longitude", "Latitude", "in_zodiac", "line_to", "line_to_2", "line_to_hd",
-    "sel_1", "sel_2", "sel_3", "sel_4", "sel_2_1", "sel_2_2", "sel_2_3", "sel_2_4", "sel_2_5",
-    "sel_2_6", "sel_2_7", "sel_2_8", "sel_2_9", "sel_2_10"};
+    "number",     "star_number", "hd_number", "magnitude", "absolute_magnitude",
+    "distance",   "luminosity",  "ra_hours",  "ra_mins",   "ra_secs",
+    "dec_degs",   "dec_mins",    "dec_secs",  "pm_ra",     "pm_dec",
+    "longitude",  "Latitude",    "in_zodiac", "line_to",   "line_to_2",
+    "line_to_hd", "sel_1",       "sel_2",     "sel_3",     "sel_4",
+    "sel_2_1",    "sel_2_2",     "sel_2_3",   "sel_2_4",   "sel_2_5",
+    "sel_2_6",    "sel_2_7",     "sel_2_8",   "sel_2_9",   "sel_2_10"};
 
 // The fields this loader needs a number in: a star without one there is left out.
 constexpr std::string_view kPositionFields[] = {"ra_hours", "ra_mins", "ra_secs", "dec_degs", "dec_mins",
-                                                "dec_secs", "pm_ra", "pm_dec", "magnitude"};
+                                                "dec_secs", "pm_ra",   "pm_dec",  "magnitude"};
 
 // How the messages name a star: its name, else its Greek letter, "of" its constellation and
 // its number.
@@ -66,7 +68,9 @@ std::string star_description(const db::Value& star_name, const db::Value& conste
     text += " of ";
     text += constellation.empty() ? std::string("(no constellation)") : constellation;
     text += ", number ";
-    text += number.is_null() ? std::string("(none)") : number.is_number() ? number.as_text() : stored_value_text(number);
+    text += number.is_null()     ? std::string("(none)")
+            : number.is_number() ? number.as_text()
+                                 : stored_value_text(number);
     return text;
 }
 

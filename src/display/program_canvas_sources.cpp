@@ -24,10 +24,9 @@ int line_width(const ProgramOptions& options, std::string_view field, const std:
 
 }  // namespace
 
-ProgramCanvasSources::ProgramCanvasSources(ProgramOptions& program_options,
-                                           ChartOptions& chart_options,
-                                           CurrentOptionSet& current_option_set,
-                                           ColourSet& colour_set, Messages* messages)
+ProgramCanvasSources::ProgramCanvasSources(ProgramOptions& program_options, ChartOptions& chart_options,
+                                           CurrentOptionSet& current_option_set, ColourSet& colour_set,
+                                           Messages* messages)
     : program_options_(program_options),
       chart_options_(chart_options),
       current_option_set_(current_option_set),

@@ -158,11 +158,13 @@ TEST_F(StoredColourSets, ADeviceFlagBeyond16BitsIsNoDeviceWhateverItsLowBits) {
         // Beyond the field, as only another program stores it.
         sqlite3* plain = nullptr;
         ASSERT_EQ(sqlite3_open((f.folder / "option.mdb").c_str(), &plain), SQLITE_OK);
-        const std::string sql = "UPDATE colour SET display_or_printer = " + std::to_string(stored) + " WHERE Name = '" + name + "'";
+        const std::string sql =
+            "UPDATE colour SET display_or_printer = " + std::to_string(stored) + " WHERE Name = '" + name + "'";
         ASSERT_EQ(sqlite3_exec(plain, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(plain);
 
-        EXPECT_EQ(colour_set_names(set, kScreenColourSet), (std::vector<std::string>{"None", "Another screen", "Screen"}));
+        EXPECT_EQ(colour_set_names(set, kScreenColourSet),
+                  (std::vector<std::string>{"None", "Another screen", "Screen"}));
         EXPECT_EQ(colour_set_names(set, kPrinterColourSet), (std::vector<std::string>{"None", "Paper"}));
         EXPECT_FALSE(read_colour_set(set, name));
         EXPECT_TRUE(set.monochrome());

@@ -251,7 +251,8 @@ TEST(OpenReferenceDatabases, ATabulatedFileHoldingWhatNoCalculationCanUseIsRepla
     const Case cases[] = {
         {"a record taken out", [&](const std::string& f) { sql(f, "DELETE FROM planets WHERE rowid = 201"); },
          "holds 399 records where its days, 2451500.5 to 2455490.5 every 10, call for 400"},
-        {"a day off the steps", [&](const std::string& f) { sql(f, "UPDATE planets SET julian_day_number = 7.5 WHERE rowid = 9"); },
+        {"a day off the steps",
+         [&](const std::string& f) { sql(f, "UPDATE planets SET julian_day_number = 7.5 WHERE rowid = 9"); },
          "holds 400 records where its days, 7.5 to 2455490.5"},
         {"letters for a position",
          [&](const std::string& f) { sql(f, "UPDATE planets SET pluto_y_position = 'far' WHERE rowid = 30"); },

@@ -160,7 +160,8 @@ private:
     if (!fault.empty())
         fail(disk_or_io_error, "The database file '" + file_of(db) +
                                    "' is damaged: its records do not come in order (a move went back to a record "
-                                   "already passed; " + fault + ").");
+                                   "already passed; " +
+                                   fault + ").");
     fail(error_number::database_error, "VELMORAK could not read the records of the table '" + table +
                                            "' of the database file '" + file_of(db) +
                                            "' in order; SQLite finds the file sound.");
@@ -187,7 +188,7 @@ struct Recordset::Impl : StatementOwner {
     bool row_deleted = false;         // the current row is gone; its key still marks the place
     std::int64_t rowid = 0;
     std::vector<Value> values;
-    std::vector<Value> row_keys;      // per field of the index: its key column as read with the row
+    std::vector<Value> row_keys;  // per field of the index: its key column as read with the row
     std::vector<Value> key;
     std::uint64_t loaded_generation = 0;
     bool no_match_flag = false;
@@ -306,7 +307,8 @@ struct Recordset::Impl : StatementOwner {
         for (std::size_t i = 0; i < key_length(); ++i) {
             const int f = order_fields[i];
             const auto field = static_cast<std::size_t>(f);
-            if (f < 0) k.push_back(Value::stored_integer(id));
+            if (f < 0)
+                k.push_back(Value::stored_integer(id));
             else if (field >= row.size()) k.emplace_back();  // a table made again with more fields
             else if (!order_keyed[i]) k.push_back(row[field]);
             // The key as the file holds it, or made from the text when none was read.

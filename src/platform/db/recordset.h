@@ -122,8 +122,10 @@ public:
     // A stored integer as SQLite holds it: a double where that holds it exactly, else kept whole.
     static Value stored_integer(std::int64_t n) {
         Value v;
-        if (n >= -kExactInDouble && n <= kExactInDouble) v.v_ = static_cast<double>(n);
-        else v.v_ = n;
+        if (n >= -kExactInDouble && n <= kExactInDouble)
+            v.v_ = static_cast<double>(n);
+        else
+            v.v_ = n;
         return v;
     }
 

@@ -131,7 +131,8 @@ FilledList fill_option_list(OptionList list, const OptionTables& tables, const s
                 break;
             case E::screen_colour_sets:
             case E::printer_colour_sets: {
-                const std::int16_t wanted = info.entries == E::screen_colour_sets ? kScreenColourSet : kPrinterColourSet;
+                const std::int16_t wanted =
+                    info.entries == E::screen_colour_sets ? kScreenColourSet : kPrinterColourSet;
                 if (colour_set_device(table->get("display_or_printer"), faults, table->bookmark().row, name) == wanted)
                     filled.entries.push_back(name);
                 break;
@@ -144,8 +145,10 @@ FilledList fill_option_list(OptionList list, const OptionTables& tables, const s
         }
     });
     fill_step(info, messages, [&] { table->move_first(); });
-    if (tables.faults) faults.tell(messages, "VELMORAK leaves these records out of the option lists. A colour set is put right in "
-                          "DISPLAY COLOURS or PRINTER COLOURS, which open it with its faults named.");
+    if (tables.faults)
+        faults.tell(messages,
+                    "VELMORAK leaves these records out of the option lists. A colour set is put right in "
+                    "DISPLAY COLOURS or PRINTER COLOURS, which open it with its faults named.");
     return filled;
 }
 

@@ -93,8 +93,8 @@ void load_chart_options_telling(Shell& shell, Program& p) {
 Shell::Shell(Program& program, QtMessages* desktop_messages)
     : program_(program),
       desktop_messages_(desktop_messages),
-      canvas_sources_(program.program_options, program.chart_options, program.current_option_set,
-                      program.colour_set, &program.messages),
+      canvas_sources_(program.program_options, program.chart_options, program.current_option_set, program.colour_set,
+                      &program.messages),
       canvas_{program.display, canvas_sources_, program.messages},
       chart_model_(program.chart_slots, program.display, program.chart_window, *this) {
     program_.display.surfaces.printer = &printer_;
@@ -477,16 +477,17 @@ FilledList Shell::fill_option_list(OptionList list, const std::string& shown_tex
         // The width of the field a choice of the list is stored in.
         std::size_t width = 0;
         const OptionListInfo& info = option_list_info(list);
-        const auto& record = info.record == OptionRecord::program_options ? p.program_options.recordset
-                                                                            : p.chart_options.recordset;
+        const auto& record =
+            info.record == OptionRecord::program_options ? p.program_options.recordset : p.chart_options.recordset;
         if (record)
             for (const db::FieldDef& f : record->fields())
                 if (db::same_table_name(f.name, info.field) && f.type == db::FieldType::Text)
                     width = static_cast<std::size_t>(f.size);
-        filled = velmorak::fill_option_list(
-            list, {p.chart_options.zodiac_recordset.get(), p.aspect_set.aspects_recordset.get(),
-                   p.colour_set.colours_recordset.get(), &faults, width},
-            shown_text, p.current_option_set.current_zodiac, p.messages);
+        filled =
+            velmorak::fill_option_list(list,
+                                       {p.chart_options.zodiac_recordset.get(), p.aspect_set.aspects_recordset.get(),
+                                        p.colour_set.colours_recordset.get(), &faults, width},
+                                       shown_text, p.current_option_set.current_zodiac, p.messages);
     });
     return filled;
 }

@@ -91,8 +91,9 @@ void small_copy(const fs::path& source, const fs::path& copy, const std::map<std
         sql += "INSERT INTO main.\"" + table + "\" SELECT * FROM src.\"" + table + "\"" +
                (kept == keep.end() ? std::string() : " WHERE " + kept->second) + ";";
     }
-    for (const std::string& other : query(source, "SELECT sql FROM sqlite_master WHERE type IN ('index', 'trigger') "
-                                                  "AND sql IS NOT NULL"))
+    for (const std::string& other : query(source,
+                                          "SELECT sql FROM sqlite_master WHERE type IN ('index', 'trigger') "
+                                          "AND sql IS NOT NULL"))
         sql += other + ";";
     sql += "COMMIT; PRAGMA user_version = " + query(source, "PRAGMA user_version")[0] + ";";
     std::filesystem::remove(copy);
@@ -111,11 +112,14 @@ const fs::path& small_files() {
         for (const char* file : {"option.mdb", "stars.mdb"}) fs::copy_file(source / file, made / file);
         const std::string london = "tpl_place LIKE 'Lond%'";
         small_copy(source / "place.mdb", made / "place.mdb",
-                   {{"places", london}, {"place_time_zones", london}, {"velmorak_shipped", "0"},
+                   {{"places", london},
+                    {"place_time_zones", london},
+                    {"velmorak_shipped", "0"},
                     {"velmorak_replaced_identities", "0"}});
         const std::string around_2000 = "julian_day_number BETWEEN 2450000 AND 2453000";
         small_copy(source / "outer3.mdb", made / "outer3.mdb", {{"planets", around_2000}});
-        small_copy(source / "asteroid.mdb", made / "asteroid.mdb", {{"asteroids", around_2000}, {"chiron", around_2000}});
+        small_copy(source / "asteroid.mdb", made / "asteroid.mdb",
+                   {{"asteroids", around_2000}, {"chiron", around_2000}});
         return made;
     }();
     return folder;
@@ -169,8 +173,10 @@ struct Running {
         folder = fs::temp_directory_path() / ("velmorak_stored_value_" + std::to_string(random()));
         fs::create_directories(folder);
         for (const std::string file : test::kReferenceFiles) {
-            if (file == changed || file == "option.mdb") fs::copy_file(small_files() / file, folder / file);
-            else fs::create_symlink(small_files() / file, folder / file);
+            if (file == changed || file == "option.mdb")
+                fs::copy_file(small_files() / file, folder / file);
+            else
+                fs::create_symlink(small_files() / file, folder / file);
         }
         messages.refuse_questions(true);  // a cautious user: nothing saved, nothing deleted
     }
@@ -209,12 +215,11 @@ struct Running {
 // Event 1: 1 January 2000, noon GMT, in London (the tabulated files' days around it).
 void put_event_one(Program& p, Shell& shell) {
     auto& s = p.chart_slots.slots[1];
-    const char* values[][2] = {{"1", "Birth"}, {"2", "1"},  {"4", "Test"}, {"5", "Anne"}, {"6", "London"},
-                               {"7", "51"},    {"8", "N"},  {"9", "30"},   {"10", "0"},   {"11", "0"},
-                               {"12", "W"},    {"13", "7"}, {"14", "0"},   {"15", "1"},   {"16", "1"},
-                               {"17", "2000"}, {"18", "G"}, {"19", "12"},  {"20", "0"},   {"21", "0"},
-                               {"22", "0"},    {"23", "GMT"}, {"24", "Z"}, {"25", "0"},   {"26", "W"},
-                               {"27", "0"},    {"28", "0"},  {"50", "N"}};
+    const char* values[][2] = {
+        {"1", "Birth"}, {"2", "1"},     {"4", "Test"}, {"5", "Anne"}, {"6", "London"}, {"7", "51"}, {"8", "N"},
+        {"9", "30"},    {"10", "0"},    {"11", "0"},   {"12", "W"},   {"13", "7"},     {"14", "0"}, {"15", "1"},
+        {"16", "1"},    {"17", "2000"}, {"18", "G"},   {"19", "12"},  {"20", "0"},     {"21", "0"}, {"22", "0"},
+        {"23", "GMT"},  {"24", "Z"},    {"25", "0"},   {"26", "W"},   {"27", "0"},     {"28", "0"}, {"50", "N"}};
     for (const auto& [column, value] : values) s[static_cast<std::size_t>(std::stoi(column))] = value;
     shell.build_event_description(1);
     shell.set_chart_menus();
@@ -330,7 +335,8 @@ const std::vector<TableCase>& table_cases() {
         return std::vector<TableCase>{
             {"option.mdb", "colour", "SELECT rowid FROM colour WHERE Name = (SELECT print_colour_set FROM options)",
              colour_fields, true, colours},
-            {"option.mdb", "aspects",
+            {"option.mdb",
+             "aspects",
              "SELECT rowid FROM aspects ORDER BY velmorak_key_Name, angle_degs, angle_mins LIMIT 1",
              {"angle_degs", "angle_mins", "aspectogram", "sun_degs", "sun_mins", "moon_degs", "moon_mins",
               "planets_degs", "planets_mins", "elements_degs", "elements_mins", "stars_degs", "stars_mins"},
@@ -338,22 +344,37 @@ const std::vector<TableCase>& table_cases() {
             {"option.mdb", "zodiac", "SELECT rowid FROM zodiac LIMIT 1", {}},
             {"option.mdb", "options", "SELECT rowid FROM options", {}},
             {"option.mdb", "option_name", "SELECT rowid FROM option_name", {}},
-            {"stars.mdb", "stars", "SELECT rowid FROM stars ORDER BY velmorak_key_constellation, number LIMIT 1",
-             {"number", "star_number", "hd_number", "magnitude", "absolute_magnitude", "distance", "luminosity",
-              "ra_hours", "ra_mins", "ra_secs", "dec_degs", "dec_mins", "dec_secs", "pm_ra", "pm_dec", "longitude",
-              "Latitude", "in_zodiac", "line_to", "line_to_2", "line_to_hd", "sel_1", "sel_2", "sel_3", "sel_4"}},
+            {"stars.mdb",
+             "stars",
+             "SELECT rowid FROM stars ORDER BY velmorak_key_constellation, number LIMIT 1",
+             {"number",     "star_number", "hd_number", "magnitude", "absolute_magnitude",
+              "distance",   "luminosity",  "ra_hours",  "ra_mins",   "ra_secs",
+              "dec_degs",   "dec_mins",    "dec_secs",  "pm_ra",     "pm_dec",
+              "longitude",  "Latitude",    "in_zodiac", "line_to",   "line_to_2",
+              "line_to_hd", "sel_1",       "sel_2",     "sel_3",     "sel_4"}},
             {"stars.mdb", "fixed", "SELECT rowid FROM fixed LIMIT 1", {"active", "degs", "mins"}},
             {"place.mdb", "places", "SELECT rowid FROM places WHERE tpl_place = 'London' LIMIT 1", {}},
-            {"place.mdb", "place_time_zones",
-             "SELECT rowid FROM place_time_zones WHERE tpl_place = 'London' LIMIT 1", {}},
+            {"place.mdb",
+             "place_time_zones",
+             "SELECT rowid FROM place_time_zones WHERE tpl_place = 'London' LIMIT 1",
+             {}},
             {"place.mdb", "countries", "SELECT rowid FROM countries LIMIT 1", {}},
             {"place.mdb", "number_of_countries", "SELECT rowid FROM number_of_countries", {}},
-            {"outer3.mdb", "planets", "SELECT rowid FROM planets WHERE julian_day_number > 2451545 LIMIT 1",
-             {"julian_day_number", "uranus_x_position", "pluto_z_position"}, true},
-            {"asteroid.mdb", "asteroids", "SELECT rowid FROM asteroids WHERE julian_day_number > 2451545 LIMIT 1",
-             {"julian_day_number", "juno_x_position", "pallas_z_position"}, true},
-            {"asteroid.mdb", "chiron", "SELECT rowid FROM chiron WHERE julian_day_number > 2451545 LIMIT 1",
-             {"julian_day_number", "chiron_x_position", "chiron_y_position", "chiron_z_position"}, true},
+            {"outer3.mdb",
+             "planets",
+             "SELECT rowid FROM planets WHERE julian_day_number > 2451545 LIMIT 1",
+             {"julian_day_number", "uranus_x_position", "pluto_z_position"},
+             true},
+            {"asteroid.mdb",
+             "asteroids",
+             "SELECT rowid FROM asteroids WHERE julian_day_number > 2451545 LIMIT 1",
+             {"julian_day_number", "juno_x_position", "pallas_z_position"},
+             true},
+            {"asteroid.mdb",
+             "chiron",
+             "SELECT rowid FROM chiron WHERE julian_day_number > 2451545 LIMIT 1",
+             {"julian_day_number", "chiron_x_position", "chiron_y_position", "chiron_z_position"},
+             true},
         };
     }();
     return tables;
@@ -402,8 +423,10 @@ TEST_P(StoredValues, NoValueOfAnyKindInAnyFieldEndsTheProgramOrIsCalledDamageAnd
                 r.step("the start's opening of the file", [&] {
                     ReferenceDatabases databases;
                     databases.shipped_folder = pristine;
-                    if (file == "outer3.mdb") open_outer3_database(databases, r.messages, r.folder.string());
-                    else open_asteroid_database(databases, r.messages, r.folder.string());
+                    if (file == "outer3.mdb")
+                        open_outer3_database(databases, r.messages, r.folder.string());
+                    else
+                        open_asteroid_database(databases, r.messages, r.folder.string());
                     databases.close();
                 });
             if (r.ended.empty() && r.step("the start", [&] { r.shell->start(); })) {
@@ -428,8 +451,8 @@ TEST_P(StoredValues, NoValueOfAnyKindInAnyFieldEndsTheProgramOrIsCalledDamageAnd
 
 INSTANTIATE_TEST_SUITE_P(EveryTable, StoredValues,
                          ::testing::Values("colour", "aspects", "zodiac", "options", "option_name", "stars", "fixed",
-                                           "places", "place_time_zones", "countries", "number_of_countries",
-                                           "planets", "asteroids", "chiron"),
+                                           "places", "place_time_zones", "countries", "number_of_countries", "planets",
+                                           "asteroids", "chiron"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // The program started over the small files as the user has them.
@@ -448,7 +471,8 @@ struct RunningProgram : Running {
         MainWindow& main = shell->main_window();
         main.activateWindow();
         const auto lists = option_lists();
-        const auto at = std::find_if(lists.begin(), lists.end(), [&](const OptionListInfo& i) { return i.list == list; });
+        const auto at =
+            std::find_if(lists.begin(), lists.end(), [&](const OptionListInfo& i) { return i.list == list; });
         main.option_list(std::prev(at)->list)->setFocus(Qt::MouseFocusReason);
         settle();
         step("Tab", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); });
@@ -533,7 +557,8 @@ TEST(StoredValuesInWindows, AnAspectSetListOverABlobInAnAngleListsEverySetAndCal
     const std::vector<std::string> sets =
         query(r.folder / "option.mdb", "SELECT DISTINCT Name FROM aspects ORDER BY velmorak_key_Name");
     const std::string first =
-        query(r.folder / "option.mdb", "SELECT rowid FROM aspects ORDER BY velmorak_key_Name, angle_degs, angle_mins LIMIT 1")[0];
+        query(r.folder / "option.mdb",
+              "SELECT rowid FROM aspects ORDER BY velmorak_key_Name, angle_degs, angle_mins LIMIT 1")[0];
     for (const char* field : {"angle_degs", "angle_mins"}) {
         SCOPED_TRACE(field);
         r.write("UPDATE aspects SET " + std::string(field) + " = x'0102' WHERE rowid = " + first);
@@ -564,8 +589,10 @@ TEST(StoredValuesInWindows, AStartOverBlobsInTheFirstStarGoesOnNamingTheStarAndC
     const fs::path stars = folder.path() / "stars.mdb";
     const std::string row =
         query(stars, "SELECT rowid FROM stars ORDER BY velmorak_key_constellation, number LIMIT 1")[0];
-    ASSERT_EQ(run_sql(stars, "UPDATE stars SET number = x'01', ra_hours = x'0203', magnitude = x'ff', sel_1 = x'00', "
-                             "in_zodiac = x'01', star_name = x'4142' WHERE rowid = " + row),
+    ASSERT_EQ(run_sql(stars,
+                      "UPDATE stars SET number = x'01', ra_hours = x'0203', magnitude = x'ff', sel_1 = x'00', "
+                      "in_zodiac = x'01', star_name = x'4142' WHERE rowid = " +
+                          row),
               "");
     const test::ProgramStart start = test::start_program_in(folder.path());
     ASSERT_TRUE(start.ended_in_time);
