@@ -6,6 +6,7 @@
 #include "platform/runtime_error.h"
 
 #include <array>
+#include <span>
 #include <limits>
 
 namespace velmorak {
@@ -146,6 +147,35 @@ std::vector<std::string> aspect_set_names(AspectSet& aspect_set) {
         if (names.size() == 1 || names.back() != text) names.push_back(text);
     }
     return names;
+}
+
+void check_aspect_records(AspectSet& aspect_set) {
+    const std::vector<std::string_view> read = aspect_fields_read();
+    const std::vector<std::string> fields(read.begin(), read.end());
+    aspect_set.aspects_recordset->read_all(
+        "aspect_set", fields, [&](std::span<const db::Value> row, const db::Bookmark& mark) {
+            const std::string set = row[0].is_null() ? std::string() : shortened_text(row[0].as_text());
+            const std::string row_name = set.empty() ? std::string() : "an aspect of the set \"" + set + "\"";
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                const db::Value& value = row[i];
+                const std::string& field = fields[i];
+                std::string wanted;
+                if (field == "Name" || field == "digraph") {
+                    if (value.is_null()) wanted = field == "Name" ? "a name" : "a code of two letters";
+                } else {
+                    const OptionReading reading =
+                        field == "aspectogram" ? OptionReading::integer : OptionReading::number;
+                    try {
+                        read_option(value, reading);
+                    } catch (const RuntimeError& error) {
+                        if (!is_refused_value(error)) throw;
+                        wanted = reading == OptionReading::integer ? "a number within 16 bits" : "a number";
+                    }
+                }
+                if (!wanted.empty())
+                    aspect_set.faults.note({"option.mdb", "aspects", mark.row, row_name, field, value, wanted});
+            }
+        });
 }
 
 std::vector<std::string_view> aspect_fields_read() {

@@ -2,6 +2,7 @@
 // The aspect set in memory: one named set of aspects from table "aspects" of the
 // option database, held as parallel arrays indexed 1 to aspect_count.
 
+#include "data/row_faults.h"
 #include "platform/db/recordset.h"
 
 #include <cstdint>
@@ -32,6 +33,9 @@ struct AspectSet {
     std::vector<float> orbs_planets;
     std::vector<float> orbs_elements;
     std::vector<float> orbs_stars;
+
+    // Records the option lists left out (another program's values), each told once.
+    RowFaults faults;
 };
 
 // The first character code of the aspect glyphs of the chart font (conjunction).
@@ -50,6 +54,12 @@ std::string aspect_glyph(double angle_degs, double angle_mins);
 // "ERROR READING ASPECT SET" and leaves no aspects in force. A failure to select the
 // index passes to the caller.
 void read_aspect_set(AspectSet& aspect_set, Messages& messages, const std::string& requested_name);
+
+// Notes in aspect_set.faults every aspect read_aspect_set could not read (another program's
+// value: no name or code, a value that is no number in an angle, aspectogram or orb field,
+// an aspectogram beyond 16 bits), so that the start names each field once. Reads every
+// record; keeps nothing else.
+void check_aspect_records(AspectSet& aspect_set);
 
 // The names an aspect-set list offers: "None", then each set name in index order.
 std::vector<std::string> aspect_set_names(AspectSet& aspect_set);

@@ -1,6 +1,7 @@
 #include "data/atlas.h"
 
 #include "core/legacy_numeric.h"
+#include "data/row_faults.h"
 #include "platform/db/change_count.h"
 #include "platform/db/text_order.h"
 #include "platform/runtime_error.h"
@@ -27,9 +28,17 @@ std::int32_t seconds_of_arc(const db::Value& degrees, const db::Value& minutes, 
     return negative ? -whole : whole;
 }
 
-// A zone row's population; none (Null), and a count below zero that only another
-// program can have written, count as 0.
-std::int64_t population_of(const db::Value& value) { return value.is_null() ? 0 : std::max<std::int64_t>(value.as_long(), 0); }
+// A zone row's population; none (Null), and a count below zero or a value that is no
+// count (a text, a BLOB, a number beyond 64 bits) that only another program can have
+// written, count as 0.
+std::int64_t population_of(const db::Value& value) {
+    if (const std::optional<std::int64_t> whole = value.whole_integer()) return std::max<std::int64_t>(*whole, 0);
+    if (value.is_null()) return 0;
+    const std::optional<double> number = usable_number(value);  // also a count stored as its text
+    if (!number) return 0;
+    const double count = std::nearbyint(*number);  // halves to even, as the runtime rounds
+    return count > 0.0 && count < 9.2e18 ? static_cast<std::int64_t>(count) : 0;
+}
 
 struct ZoneRow {
     std::string place, region, country, zone;

@@ -7,6 +7,7 @@
 #include "data/option_values.h"
 #include "data/option_views.h"
 #include "data/program_options.h"
+#include "data/row_faults.h"
 #include "data/star_catalogue.h"
 #include "platform/runtime_error.h"
 
@@ -16,10 +17,8 @@ namespace velmorak {
 
 namespace {
 
-std::optional<double> number_or_unset(const db::Value& value) {
-    if (value.is_null()) return std::nullopt;
-    return value.as_double();
-}
+// A value that is no number (another program's, told at the start) is unset, as no value is.
+std::optional<double> number_or_unset(const db::Value& value) { return usable_number(value); }
 
 std::optional<std::string> text_or_unset(const db::Value& value) {
     if (value.is_null()) return std::nullopt;
@@ -76,6 +75,21 @@ int read_fixed_points(db::Recordset& recordset, std::array<FixedPointRecord, kFi
         recordset.move_next();
     }
     return count;
+}
+
+void check_fixed_points(db::Recordset& recordset, RowFaults& faults) {
+    int count = 0;
+    recordset.move_first();
+    for (; !recordset.eof() && count < kFixedPointRecords; ++count, recordset.move_next()) {
+        for (const std::string_view field : {"active", "degs", "mins"}) {
+            const db::Value value = recordset.get(field);
+            if (value.is_null() || usable_number(value)) continue;
+            const std::string name = shortened_text(recordset.get("Name").text_or_empty());
+            faults.note({"stars.mdb", "fixed", recordset.bookmark().row,
+                         name.empty() ? std::string() : "the fixed point \"" + name + "\"", std::string(field), value,
+                         "a number"});
+        }
+    }
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "core/aspect_matrices.h"
 #include "core/chart_pipeline.h"
 #include "data/chart_slots.h"
+#include "data/row_faults.h"
 #include "platform/db/recordset.h"
 
 #include <array>
@@ -74,8 +75,16 @@ using ChartSlotTable = std::span<const ChartSlotColumns>;
 ChartInputs chart_inputs(ChartCalculationContext& context);
 
 // Reads up to twelve records of the fixed table into the context; returns how many.
-// Records past the twelfth are left out.
+// Records past the twelfth are left out. A field holding a value that is no number where
+// one is wanted (another program's, told at the start) reads as unset, as no value does.
 int read_fixed_points(db::Recordset& recordset, std::array<FixedPointRecord, kFixedPointRecords>& records);
+
+// Notes in `faults` each of the twelve fixed points read_fixed_points reads whose degrees,
+// minutes or active flag hold a value that is no number (another program's).
+void check_fixed_points(db::Recordset& recordset, RowFaults& faults);
+inline constexpr std::string_view kFixedPointsLeftOut =
+    "VELMORAK reads each such field as empty, as it reads a field without a value, until it is put right in FIXED "
+    "POINTS.";
 
 // The chart of the event in slot (0..21, else run-time error 9).
 void calculate_chart(ChartCalculationContext& context, ChartSlotTable slots, std::int16_t slot,

@@ -4,6 +4,7 @@
 // from it just before an output is produced.
 
 #include "data/option_values.h"
+#include "data/row_faults.h"
 #include "data/option_writes.h"
 #include "platform/db/recordset.h"
 
@@ -32,6 +33,8 @@ struct ChartOptions {
     bool sign_mode = false;
     // Values of the record the loaders could not take, for the start to tell.
     mutable OptionFaults faults;
+    // Records of the zodiac table the readers left out (another program's values), each told once.
+    RowFaults zodiac_faults;
 
     // The write-through of the record's fields, with the values option.mdb refused.
     OptionRecordWrites writes;

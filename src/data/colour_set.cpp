@@ -5,6 +5,7 @@
 #include "platform/runtime_error.h"
 
 #include <cctype>
+#include <span>
 
 namespace velmorak {
 
@@ -31,6 +32,43 @@ std::optional<std::int32_t> colour_field_value(const Colours& colours, std::stri
     return std::nullopt;
 }
 
+namespace {
+
+constexpr std::string_view kColourFile = "option.mdb";
+constexpr std::string_view kColourTable = "colour";
+
+RowFault colour_set_fault(std::int64_t row, const std::string& name, std::string_view field, const db::Value& value,
+                          std::string wanted) {
+    return {std::string(kColourFile),
+            std::string(kColourTable),
+            row,
+            name.empty() ? std::string() : "the colour set \"" + shortened_text(name) + "\"",
+            std::string(field),
+            value,
+            std::move(wanted)};
+}
+
+// The number a colour or flag field holds as its reader takes it, or nullopt (noted) where
+// it holds none: no value, a text that is no number, a BLOB, a number beyond the field.
+template <typename Narrow>
+auto colour_field_number(const db::Value& value, Narrow narrow) -> std::optional<decltype(narrow(0.0))> {
+    try {
+        return narrow(option_number(value));
+    } catch (const RuntimeError& error) {
+        if (!is_refused_value(error)) throw;
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<std::int16_t> colour_set_device(const db::Value& device, RowFaults& faults, std::int64_t row,
+                                              const std::string& name) {
+    const std::optional<std::int16_t> mode = colour_field_number(device, [](double x) { return to_int16(x); });
+    if (!mode) faults.note(colour_set_fault(row, name, "display_or_printer", device, "1 (screen) or 0 (printer)"));
+    return mode;
+}
+
 bool read_colour_set(ColourSet& colour_set, const std::string& name) {
     if (name == "None") {
         colour_set.active_colour_set = "None";
@@ -42,12 +80,32 @@ bool read_colour_set(ColourSet& colour_set, const std::string& name) {
         if (r.no_match()) throw RuntimeError(error_number::no_current_record, "No current record.");
         const db::Bookmark bookmark = r.bookmark();
         const std::string stored_name = option_text(r.get("Name"));
+        // Every field is read, so that each one no colour or flag takes is told, not only the first.
+        bool whole = true;
         Colours colours;
         for (const ColourField& f : colour_set_fields()) {
-            const double value = option_number(r.get(f.name));
-            if (f.colour) colours.*f.colour = to_int32(value);
-            else colours.*f.flag = to_int16(value);
+            const db::Value value = r.get(f.name);
+            if (f.colour) {
+                const auto colour = colour_field_number(value, [](double x) { return to_int32(x); });
+                if (colour)
+                    colours.*f.colour = *colour;
+                else
+                    colour_set.faults.note(colour_set_fault(bookmark.row, stored_name, f.name, value,
+                                                            "a colour (a number within 32 bits)"));
+                whole = whole && colour.has_value();
+            } else {
+                const auto flag = colour_field_number(value, [](double x) { return to_int16(x); });
+                if (flag)
+                    colours.*f.flag = *flag;
+                else
+                    colour_set.faults.note(
+                        colour_set_fault(bookmark.row, stored_name, f.name, value, "a number within 16 bits"));
+                whole = whole && flag.has_value();
+            }
         }
+        const std::optional<std::int16_t> mode =
+            colour_set_device(r.get("display_or_printer"), colour_set.faults, bookmark.row, stored_name);
+        if (!whole || !mode) throw RuntimeError(error_number::type_mismatch, "Type mismatch");
         std::array<std::int32_t, 15> constellation{};
         const std::int32_t signs[12] = {colours.aries_g,  colours.Taurus_g,     colours.Gemini_g,
                                         colours.Cancer_g, colours.Leo_g,        colours.Virgo_g,
@@ -56,13 +114,12 @@ bool read_colour_set(ColourSet& colour_set, const std::string& name) {
         for (int k = 0; k < 12; ++k) constellation[k + 1] = signs[k];
         constellation[13] = colours.stars_in_zodiac;
         constellation[14] = colours.stars_in_zodiac;
-        const std::int16_t mode = option_int16(r.get("display_or_printer"));
 
         colour_set.colour_set_bookmark = bookmark;
         colour_set.active_colour_set = stored_name;
         colour_set.colours = colours;
         colour_set.constellation_colours = constellation;
-        colour_set.colour_set_mode = mode;
+        colour_set.colour_set_mode = *mode;
         return true;
     } catch (const RuntimeError&) {
         colour_set.active_colour_set = "None";
@@ -92,11 +149,35 @@ std::vector<std::string> colour_set_names(ColourSet& colour_set, std::int16_t de
     r.set_index("name_index");
     r.move_first();
     for (; !r.eof(); r.move_next()) {
+        const db::Value name = r.get("Name");
         const db::Value mode = r.get("display_or_printer");
-        if (mode.is_null() || option_number(mode) != device) continue;
-        names.push_back(option_text(r.get("Name")));
+        if (name.is_null()) continue;  // no set a list can name
+        if (colour_set_device(mode, colour_set.faults, r.bookmark().row, name.as_text()) != device) continue;
+        names.push_back(name.as_text());
     }
     return names;
+}
+
+void check_colour_sets(ColourSet& colour_set) {
+    std::vector<std::string> fields{"Name", "display_or_printer"};
+    for (const ColourField& f : colour_set_fields()) fields.emplace_back(f.name);
+    colour_set.colours_recordset->read_all(
+        "name_index", fields, [&](std::span<const db::Value> row, const db::Bookmark& mark) {
+            const std::string name = row[0].is_null() ? std::string() : row[0].as_text();
+            if (row[0].is_null()) colour_set.faults.note(colour_set_fault(mark.row, name, "Name", row[0], "a name"));
+            colour_set_device(row[1], colour_set.faults, mark.row, name);
+            std::size_t i = 2;
+            for (const ColourField& f : colour_set_fields()) {
+                const db::Value& value = row[i++];
+                const bool taken = f.colour
+                                       ? colour_field_number(value, [](double x) { return to_int32(x); }).has_value()
+                                       : colour_field_number(value, [](double x) { return to_int16(x); }).has_value();
+                if (!taken)
+                    colour_set.faults.note(
+                        colour_set_fault(mark.row, name, f.name, value,
+                                         f.colour ? "a colour (a number within 32 bits)" : "a number within 16 bits"));
+            }
+        });
 }
 
 std::vector<std::string_view> colour_fields_read() {

@@ -5,6 +5,7 @@
 //
 // Colours are 32-bit integers red + 256 x green + 65536 x blue: 0 black, 16777215 white.
 
+#include "data/row_faults.h"
 #include "platform/db/recordset.h"
 
 #include <array>
@@ -93,6 +94,9 @@ struct ColourSet {
     std::int16_t colour_set_mode = kScreenColourSet;
     // The record last read; unset while the editor holds a new set not yet stored.
     std::optional<db::Bookmark> colour_set_bookmark;
+    // Sets another program left a value in that no colour, flag or device takes, as the
+    // readers met them: each told once.
+    RowFaults faults;
 
     bool monochrome() const { return active_colour_set == "None"; }
 };
@@ -100,8 +104,21 @@ struct ColourSet {
 // Loads the set of that name into the loaded copy. "None" switches to monochrome
 // and keeps everything else. A name not in the table, or a record that cannot be
 // read whole, leaves the loaded colours as they were and makes "None" the active
-// set, so nothing is drawn with a set read in part; the result is then false.
+// set, so nothing is drawn with a set read in part; the result is then false. Each
+// field of the record holding a value no colour or flag takes (another program's: a
+// text, no value, a number beyond the field, a BLOB) is noted in `colour_set.faults`.
 bool read_colour_set(ColourSet& colour_set, const std::string& name);
+
+// What the program does with a set read_colour_set could not take, as its faults are told.
+inline constexpr std::string_view kColourSetLeftOut =
+    "VELMORAK leaves such a colour set out: charts are drawn in black and white (the colour set None) until it "
+    "is put right in DISPLAY COLOURS or PRINTER COLOURS, which open it with those fields black and clear.";
+
+// The device of a set as its field display_or_printer holds it (1 screen, 0 printer, or any
+// number of 16 bits, which is neither), or nullopt where it holds no such number: such a
+// set belongs to no device, and is noted in `faults` (row `row`, named `name`).
+std::optional<std::int16_t> colour_set_device(const db::Value& device, RowFaults& faults, std::int64_t row,
+                                              const std::string& name);
 
 // The colours of the monochrome set: sign backgrounds, chart_background and
 // inside_background white, every other colour black except mega_stars, which keeps
@@ -109,8 +126,13 @@ bool read_colour_set(ColourSet& colour_set, const std::string& name);
 void set_default_colours(ColourSet& colour_set);
 
 // The names a colour-set list for a device offers: "None", then the name of each
-// set of that device (display_or_printer) in index order.
+// set of that device (display_or_printer) in index order. A set whose device cannot be
+// read belongs to none (noted in colour_set.faults), as does one without a name.
 std::vector<std::string> colour_set_names(ColourSet& colour_set, std::int16_t device);
+
+// Notes in colour_set.faults every set of the table a reader could not take: a field no
+// colour or flag takes, a device that is none, no name. Reads every record; keeps nothing else.
+void check_colour_sets(ColourSet& colour_set);
 
 // The fields of "colour" that read_colour_set reads.
 std::vector<std::string_view> colour_fields_read();

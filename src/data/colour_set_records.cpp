@@ -36,7 +36,11 @@ std::vector<std::string> stored_colour_set_names(db::Recordset& colours, std::in
     std::vector<std::string> names;
     static const std::string kFields[] = {"Name", "display_or_printer"};
     colours.read_all("name_index", kFields, [&](std::span<const db::Value> row) {
-        if (!row[1].is_null() && option_number(row[1]) == device) names.push_back(option_text(row[0]));
+        // A set whose device is no number of 16 bits (another program's value) is in both lists,
+        // so that the editor opens it to be put right.
+        if (row[0].is_null()) return;
+        const std::optional<double> mode = option_value_or_none(row[1], OptionReading::integer);
+        if (!mode || *mode == device) names.push_back(row[0].as_text());
     });
     return names;
 }

@@ -30,7 +30,8 @@ ColourSetRecord read_colour_set_record(const db::Recordset& colours, OptionFault
 void write_colour_set(db::Recordset& colours, const ColourSetRecord& set);
 
 // The names of the stored sets of one device (display_or_printer 1 screen, 0
-// printer), in name order.
+// printer), in name order, with the sets whose device is no number of 16 bits (another
+// program's value, which the editor shows and lets the user put right).
 std::vector<std::string> stored_colour_set_names(db::Recordset& colours, std::int16_t device);
 
 }  // namespace velmorak

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace velmorak {
 
@@ -37,6 +38,13 @@ struct OptionStartupSteps {
 };
 
 inline constexpr const char* kOptionDatabaseFile = "option.mdb";
+
+// What the program does with the colour sets and aspects the start names as holding values
+// their readers cannot take (check_colour_sets, check_aspect_records).
+inline constexpr std::string_view kOptionRowsLeftOut =
+    "A colour set holding such a value is left out (charts are drawn in black and white) until it is put right in "
+    "DISPLAY COLOURS or PRINTER COLOURS, which open it with those fields black and clear; an aspect set holding one "
+    "cannot be read (\"ERROR READING ASPECT SET\") until the aspect is put right in ASPECT / ORB SET.";
 
 // Opens "option.mdb" in the data folder with its tables option_name, options,
 // zodiac (index zodiac_name), aspects (index aspect_set) and colour (index

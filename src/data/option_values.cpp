@@ -1,6 +1,7 @@
 #include "data/option_values.h"
 
 #include "core/legacy_numeric.h"
+#include "core/messages.h"
 #include "platform/runtime_error.h"
 
 #include <cctype>
@@ -47,6 +48,9 @@ bool parse_number(const std::string& text, double& out) {
 // What a fault's value is, and why it is not taken.
 std::string refused_value_text(const OptionFault& fault) {
     if (fault.value.is_null()) return "no value, where one is wanted";
+    if (fault.value.is_blob())
+        return "a BLOB of " + counted(static_cast<long long>(fault.value.text_view().size()), "byte", "bytes") +
+               ", where a number or True or False is wanted";
     if (fault.value.is_text())
         return "the text \"" + fault.value.as_text() + "\", where " +
                (fault.error == error_number::type_mismatch ? "a number or True or False is wanted"
@@ -175,7 +179,7 @@ bool option_flag(const db::Value& value) {
 }
 
 bool option_is_false(const db::Value& value) {
-    if (value.is_null()) return false;
+    if (value.is_null() || value.is_blob()) return false;
     if (value.is_bool()) return !value.as_bool();
     if (value.is_text()) {
         double number = 0.0;

@@ -6,6 +6,7 @@
 #include "data/file_checks.h"
 #include "data/locked_files.h"
 #include "data/reference_upgrade.h"
+#include "data/row_faults.h"
 #include "platform/db/sqlite_support.h"
 #include "platform/runtime_error.h"
 
@@ -13,6 +14,9 @@
 #include <cstdlib>
 #include <exception>
 #include <functional>
+#include <optional>
+#include <span>
+#include <vector>
 
 namespace velmorak {
 
@@ -61,6 +65,34 @@ std::string replaced_database_text(std::string_view file_name, std::string_view 
            (replaced.failure.empty() ? std::string() : " (Saving the folder to the disk failed: " + replaced.failure + ".)");
 }
 
+// The message of a delivered file nobody edits that held a value no calculation can use and
+// was replaced by the delivered one.
+std::string values_replaced_text(std::string_view file_name, std::string_view data_folder,
+                                 const FileUpgrade& replaced) {
+    return named_database(file_name) + " in the data folder " + std::string(data_folder) +
+           " holds what VELMORAK cannot use (another program wrote it; SQLite finds the file sound):\n\n    " +
+           replaced.damage +
+           "\n\nIt holds nothing of yours, so VELMORAK put the delivered file in its place. The file as it was is "
+           "kept in \"" +
+           replaced.kept_in + "\"." +
+           (replaced.failure.empty() ? std::string()
+                                     : " (Saving the folder to the disk failed: " + replaced.failure + ".)");
+}
+
+// The message of such a file that could not be replaced: what it holds, why it was not
+// replaced, and how it is built again. The program ends after it.
+std::string values_not_replaced_text(std::string_view file_name, std::string_view data_folder,
+                                     const DamagedDatabase& found) {
+    std::string text =
+        named_database(file_name) + " in the data folder " + std::string(data_folder) +
+        " holds what VELMORAK cannot use (another program wrote it; SQLite finds the file sound):\n\n    " +
+        found.fault + "\n\nIt could not be replaced by the delivered file";
+    text += " (" + (found.copy_failure.empty() ? std::string("there is none") : found.copy_failure) + ")";
+    if (!found.kept_in.empty()) text += ". A copy of it as it is was kept in \"" + found.kept_in + "\"";
+    text += ".\n\nIt is built again with the program: delete it, then ";
+    return text + build_command_text(data_folder);
+}
+
 // Shows a fatal message; the program ends there.
 [[noreturn]] void end_with(Messages& messages, std::string_view title, std::string text) {
     Message message{std::string(title), std::move(text), MessageIcon::Critical, MessageButtons::Ok};
@@ -83,41 +115,105 @@ std::string replaced_database_text(std::string_view file_name, std::string_view 
                  "). VELMORAK leaves it as it is.\n\n" + std::string(kLockedReferenceAdvice));
 }
 
-// What is wrong with a tabulated database, or "" when nothing is found: each table
-// there with its day-number index and at least five records, equally spaced from the
-// first day to the last, and SQLite's quick check of the whole file.
-std::string tabulated_fault(db::Database& database, std::initializer_list<const char*> tables) {
+// A tabulated table's fields as the calculation reads them: the day, then each body's x, y, z.
+std::vector<std::string> tabulated_fields(std::string_view table) {
+    TabulatedTableKind kind = TabulatedTableKind::Chiron;
+    if (table == tabulated_table_name(TabulatedTableKind::Planets)) kind = TabulatedTableKind::Planets;
+    if (table == tabulated_table_name(TabulatedTableKind::Asteroids)) kind = TabulatedTableKind::Asteroids;
+    std::vector<std::string> fields{std::string(kDayNumberField)};
+    for (int c = 1; c <= tabulated_column_count(kind); ++c)
+        for (int a = 0; a < 3; ++a) fields.push_back(tabulated_field_name(kind, c, a));
+    return fields;
+}
+
+// The largest position along an axis, in astronomical units, a tabulated body may take:
+// far beyond the farthest body's (Pluto's, under 50).
+constexpr double kFarthestPosition = 1000.0;
+
+// The first value of the tables a calculation cannot use (another program's: no value, a
+// text, a BLOB, an infinity where a number is wanted), as a line naming the file, table,
+// row and field; "" where every value is a number. A table lacking a field is the check's
+// above to tell.
+std::string tabulated_value_fault(db::Database& database, std::string_view file_name,
+                                  std::initializer_list<const char*> tables) {
+    struct Met {
+        RowFault fault;
+    };
+    try {
+        for (const char* table : tables) {
+            const std::vector<std::string> fields = tabulated_fields(table);
+            auto rs = database.open_table(table);
+            rs->read_all(kDayNumberIndex, fields, [&](std::span<const db::Value> values, const db::Bookmark& mark) {
+                for (std::size_t i = 0; i < values.size(); ++i) {
+                    const std::optional<double> number = usable_number(values[i]);
+                    // A position is a body's distance from the Sun along an axis: a number far
+                    // beyond the solar system's makes every calculation of it fail.
+                    const bool position = i > 0;
+                    if (!number || (position && std::fabs(*number) > kFarthestPosition))
+                        throw Met{{std::string(file_name), table, mark.row, "", fields[i], values[i],
+                                   position ? "a number from -1000 to 1000 (astronomical units)" : "a number"}};
+                }
+            });
+        }
+    } catch (const Met& met) {
+        return row_fault_line(met.fault);
+    }
+    return "";
+}
+
+// What is wrong with a tabulated database, or nothing found: each table there with its
+// day-number index and at least five records, equally spaced from the first day to the
+// last, SQLite's quick check of the whole file, and then every value a number. `values`:
+// the file is sound, but its days are not equally spaced or it holds a value no
+// calculation can use (what another program wrote there), which is no damage.
+struct TabulatedFault {
+    std::string text;
+    bool values = false;
+};
+
+TabulatedFault tabulated_fault(db::Database& database, std::string_view file_name,
+                               std::initializer_list<const char*> tables) {
     const std::string day(kDayNumberField);
+    const auto day_of = [&](const db::Recordset& rs) { return usable_number(rs.get(day)); };
     try {
         for (const char* table : tables) {
             const std::string name = std::string("the table \"") + table + "\"";
-            if (!database.has_table(table)) return name + " is missing";
+            if (!database.has_table(table)) return {name + " is missing"};
             auto rs = database.open_table(table);
             rs->set_index(kDayNumberIndex);
             const long count = rs->record_count();
-            if (count < 5) return name + " holds " + counted(count, "record", "records") + "; the positions need at least 5";
+            if (count < 5)
+                return {name + " holds " + counted(count, "record", "records") + "; the positions need at least 5"};
             rs->move_first();
-            const double first = rs->get(day).as_double();
+            const std::optional<double> first_read = day_of(*rs);
             rs->move_next();
-            const double step = rs->get(day).as_double() - first;
+            const std::optional<double> second_read = day_of(*rs);
             rs->move_last();
-            const double last = rs->get(day).as_double();
+            const std::optional<double> last_read = day_of(*rs);
+            // A day that is no number is told by the check of the values below.
+            if (!first_read || !second_read || !last_read) continue;
+            const double first = *first_read, step = *second_read - first, last = *last_read;
             const double expected = step > 0 ? (last - first) / step + 1.0 : 0.0;
             auto number = [](double x) {
                 std::string text = str(x);
                 return text[0] == ' ' ? text.substr(1) : text;
             };
+            // Days another program wrote or took out: the file is sound, its days are not.
             if (!(std::fabs(expected - static_cast<double>(count)) < 0.5))
-                return name + " holds " + std::to_string(count) + " records where its days, " + number(first) +
-                       " to " + number(last) + " every " + number(step) + ", call for " + number(std::round(expected));
+                return {name + " holds " + std::to_string(count) + " records where its days, " + number(first) +
+                            " to " + number(last) + " every " + number(step) + ", call for " +
+                            number(std::round(expected)),
+                        true};
         }
         const std::string check = database.quick_check_through_map();
-        if (check != "ok") return "SQLite's check of the file reports \"" + check + "\"";
+        if (check != "ok") return {"SQLite's check of the file reports \"" + check + "\""};
+        if (std::string values = tabulated_value_fault(database, file_name, tables); !values.empty())
+            return {std::move(values), true};
     } catch (const RuntimeError& error) {
         if (is_lock(error)) throw;  // another program's lock: told as such, never as damage
-        return error.description();
+        return {error.description()};
     }
-    return "";
+    return {};
 }
 
 // Whether a failure of a reading of a reference file is damage of the file (or a disk
@@ -135,15 +231,19 @@ using FileReading = std::function<void(db::Database&)>;
 // in `fault`. Damage met by the reading after the check (the file cut short since) is a
 // fault as the check's.
 std::shared_ptr<db::Database> open_checked_tabulated(const std::string& path, std::string_view data_folder,
+                                                     std::string_view file_name,
                                                      std::initializer_list<const char*> tables, const FileReading& read,
-                                                     std::string& fault) {
+                                                     std::string& fault, bool& values_only) {
     std::shared_ptr<db::Database> database;
     fault.clear();
+    values_only = false;
     try {
         const FileChecks checks{std::string(data_folder)};
         database = db::Database::open(path, checks.notes());
         checks.check_when_changed(path, [&] {
-            fault = tabulated_fault(*database, tables);
+            const TabulatedFault found = tabulated_fault(*database, file_name, tables);
+            fault = found.text;
+            values_only = found.values;
             return fault.empty();
         });
     } catch (const RuntimeError& error) {
@@ -156,6 +256,7 @@ std::shared_ptr<db::Database> open_checked_tabulated(const std::string& path, st
     if (fault.empty()) {
         try {
             read(*database);
+            return database;
         } catch (const RuntimeError& error) {
             if (!is_damage(error)) {  // not damage: the caller's to tell
                 database->close();
@@ -164,7 +265,6 @@ std::shared_ptr<db::Database> open_checked_tabulated(const std::string& path, st
             fault = error.description();
         }
     }
-    if (fault.empty()) return database;
     if (database) database->close();
     return nullptr;
 }
@@ -179,15 +279,19 @@ std::shared_ptr<db::Database> open_tabulated(ReferenceDatabases& databases, Mess
                                              std::initializer_list<const char*> tables, const FileReading& read) {
     const std::string path = resolved_path(require_reference_file(messages, data_folder, file_name));
     std::string fault;
+    bool values_only = false;
     const auto opened = [&] {
         try {
-            return open_checked_tabulated(path, data_folder, tables, read, fault);
+            return open_checked_tabulated(path, data_folder, file_name, tables, read, fault, values_only);
         } catch (const RuntimeError& error) {
             if (is_lock(error)) end_as_locked(messages, data_folder, file_name);
             throw;
         }
     };
     if (auto database = opened()) return database;
+    // A sound file holding a value no calculation can use is no damage: it is replaced all
+    // the same (nothing in it is the user's), and told in its own words.
+    const bool replaced_for_values = values_only;
     DamagedDatabase damaged{fault, {}, {}, {}, false};
     if (!databases.shipped_folder.empty()) {
         const FileUpgrade replaced = replace_damaged_delivered_file(std::filesystem::path(data_folder),
@@ -197,14 +301,22 @@ std::shared_ptr<db::Database> open_tabulated(ReferenceDatabases& databases, Mess
         damaged.copy_failure = replaced.copy_failure;
         if (replaced.action == FileUpgrade::Action::Replaced) {
             if (auto database = opened()) {
-                messages.show(std::string(kReferenceDamagedTitle), replaced_database_text(file_name, data_folder, replaced),
-                              MessageIcon::Exclamation);
+                if (replaced_for_values)
+                    messages.show(std::string(kValuesReplacedTitle),
+                                  values_replaced_text(file_name, data_folder, replaced), MessageIcon::Exclamation);
+                else
+                    messages.show(std::string(kReferenceDamagedTitle),
+                                  replaced_database_text(file_name, data_folder, replaced), MessageIcon::Exclamation);
                 return database;
             }
             damaged.fault = fault;
-            damaged.copy_failure = "the delivered file is damaged too";
+            damaged.copy_failure =
+                values_only ? "the delivered file holds such a value too" : "the delivered file is damaged too";
         }
     }
+    // Sound, and no delivered file to take its place: named as it is, not as damaged.
+    if (values_only)
+        end_with(messages, kDatabaseNotAFileTitle, values_not_replaced_text(file_name, data_folder, damaged));
     end_with(messages, kDamagedDatabaseTitle, damaged_database_text(file_name, data_folder, damaged));
 }
 

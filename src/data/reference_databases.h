@@ -6,6 +6,7 @@
 
 #include "core/tabulated_bodies.h"
 #include "data/reference_upgrade.h"
+#include "data/row_faults.h"
 #include "platform/db/recordset.h"
 
 #include <filesystem>
@@ -46,6 +47,10 @@ struct ReferenceDatabases {
     std::unique_ptr<db::Recordset> stars_recordset;
     std::unique_ptr<db::Recordset> fixed_points_recordset;
 
+    // Rows of these files another program left a value in that their readers cannot take,
+    // each told once.
+    RowFaults faults;
+
     // The folder of the files the program's build delivers (see upgrade_reference_databases),
     // from which a damaged file nobody edits is replaced as it is opened; empty for none.
     std::filesystem::path shipped_folder;
@@ -70,6 +75,9 @@ inline constexpr std::string_view kReferencePartlyUpgradedTitle = "VELMORAK - SO
 // A damaged file that was not due an upgrade or was replaced by the delivered one, and no
 // file that failed an upgrade.
 inline constexpr std::string_view kReferenceDamagedTitle = "VELMORAK - DAMAGED DATA FILES";
+// A sound delivered file nobody edits that held a value no calculation can use (another
+// program's), replaced by the delivered one.
+inline constexpr std::string_view kValuesReplacedTitle = "VELMORAK - DATA FILE REPLACED";
 // Every file current: only what an upgrade or backup stopped part-way left was cleared or
 // found, or a file of the backup record's name is not the record.
 inline constexpr std::string_view kReferenceFolderTitle = "VELMORAK - DATA FOLDER";

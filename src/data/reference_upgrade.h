@@ -204,7 +204,8 @@ FileUpgrade replace_damaged_delivered_file(const std::filesystem::path& data_fol
 
 // The newest backup folder of the data folder ("backup Y M D  h m s", as the backup and
 // the upgrade make them) that holds a sound copy of the file users edit: one found fit
-// for an upgrade. "" when none does.
+// for an upgrade, and not the file's bytes as they are now (the copy kept of a file found
+// damaged is no sound copy of it). "" when none does.
 std::string last_sound_backup(const std::filesystem::path& data_folder, std::string_view file_name);
 
 // The sentence of a message naming that folder, or saying that there is none.

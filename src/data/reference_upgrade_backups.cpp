@@ -331,9 +331,13 @@ FileUpgrade replace_damaged_delivered_file(const fs::path& data_folder, const fs
 std::string last_sound_backup(const fs::path& data_folder, std::string_view file_name) {
     const ReferenceFileRule* rule = reference_file_rule(file_name);
     if (!rule) return {};
+    const std::string name = upgrade::data_file_in(data_folder, file_name).filename().string();
     for (const fs::path& folder : upgrade::backup_folders_newest_first(data_folder)) {
         const fs::path copy = upgrade::copy_in(folder, std::string(file_name));
         if (copy.empty()) continue;
+        // A copy of the file as it is now is no sound copy of it, whatever a check of the
+        // copy finds: the file is the one found damaged.
+        if (!upgrade::backup_of_files_as_they_are({folder}, data_folder, {name}).empty()) continue;
         const FileUpgrade::Action action = check_reference_file(copy, *rule).action;
         if (action == FileUpgrade::Action::Current || action == FileUpgrade::Action::NeedsSetUp)
             return folder.filename().string();

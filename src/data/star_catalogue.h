@@ -1,6 +1,8 @@
 #pragma once
 // The star catalogue held in memory by constellation group, and the chart-star group.
 
+#include "data/row_faults.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -64,6 +66,9 @@ struct StarCatalogue {
     std::array<std::string, kChartStarsMax + 1> chart_star_names{};
     std::array<std::string, kChartStarsMax + 1> chart_star_glyphs{};
 
+    // Stars another program left a value in that no star reader takes, each told once.
+    RowFaults faults;
+
 private:
     static std::size_t index(int group, int number, int column, int columns) {
         return (static_cast<std::size_t>(group - 1) * kStarsPerGroup + static_cast<std::size_t>(number - 1)) *
@@ -84,7 +89,10 @@ int star_group_of(std::string_view constellation);
 //
 // A star that cannot be held (a number outside 1 to 800, a number its group already
 // holds from an earlier star of this load, or an empty position or magnitude) is left
-// out of the catalogue, and one message after the pass names every such star.
+// out of the catalogue, and one message after the pass names every such star. So is a
+// star holding a value that is no number (letters, a BLOB, an infinity) in a field any
+// star reader reads as one, which the message names with the file, row and field the
+// first time a load meets it (catalogue.faults).
 void load_star_catalogue(StarCatalogue& catalogue, db::Recordset& stars_recordset,
                          db::Recordset& chart_options, Messages& messages);
 

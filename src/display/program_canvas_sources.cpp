@@ -24,14 +24,14 @@ int line_width(const ProgramOptions& options, std::string_view field, const std:
 
 }  // namespace
 
-ProgramCanvasSources::ProgramCanvasSources(ProgramOptions& program_options,
-                                           ChartOptions& chart_options,
-                                           CurrentOptionSet& current_option_set,
-                                           ColourSet& colour_set)
+ProgramCanvasSources::ProgramCanvasSources(ProgramOptions& program_options, ChartOptions& chart_options,
+                                           CurrentOptionSet& current_option_set, ColourSet& colour_set,
+                                           Messages* messages)
     : program_options_(program_options),
       chart_options_(chart_options),
       current_option_set_(current_option_set),
-      colour_set_(colour_set) {
+      colour_set_(colour_set),
+      messages_(messages) {
     for (const ColourField& field : colour_set_fields()) {
         if (field.colour != nullptr) fields_.emplace(std::string(field.name), field.colour);
     }
@@ -75,6 +75,7 @@ int ProgramCanvasSources::display_keldra() const { return current_option_set_.di
 
 void ProgramCanvasSources::read_colour_set(const std::string& name) {
     velmorak::read_colour_set(colour_set_, name);
+    if (messages_) colour_set_.faults.tell(*messages_, kColourSetLeftOut);
 }
 
 std::string ProgramCanvasSources::active_colour_set() const { return colour_set_.active_colour_set; }

@@ -2,6 +2,7 @@
 // The canvas's sources in the running program: the option records read field by
 // field, the current option set, and the loaded colour set.
 
+#include "core/messages.h"
 #include "data/options_state.h"
 #include "display/canvas_sources.h"
 
@@ -11,8 +12,9 @@ namespace velmorak {
 
 class ProgramCanvasSources : public CanvasSources {
 public:
+    // `messages`, where given, is told the faults of a colour set read_colour_set could not take.
     ProgramCanvasSources(ProgramOptions& program_options, ChartOptions& chart_options,
-                         CurrentOptionSet& current_option_set, ColourSet& colour_set);
+                         CurrentOptionSet& current_option_set, ColourSet& colour_set, Messages* messages = nullptr);
 
     std::optional<bool> option_print_colour() const override;
     int option_screen_line_width() const override;
@@ -37,6 +39,7 @@ private:
     ChartOptions& chart_options_;
     CurrentOptionSet& current_option_set_;
     ColourSet& colour_set_;
+    Messages* messages_;
     std::map<std::string, std::int32_t Colours::*, std::less<>> fields_;
 };
 

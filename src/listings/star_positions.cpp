@@ -5,6 +5,7 @@
 #include "core/star_position.h"
 #include "core/time_calendar.h"
 #include "display/fitted_text.h"
+#include "data/row_faults.h"
 #include "listings/star_rows.h"
 
 #include <cmath>
@@ -212,7 +213,8 @@ void write_positions_pages(StarPositionsListing& listing, StarPositionsContext& 
     std::vector<std::pair<double, double>> places;
     const std::vector<std::string> fields{"longitude", "Latitude"};
     context.stars.read_all(star_order_index(choices.order), fields, [&](std::span<const db::Value> v) {
-        places.emplace_back(v[0].is_null() ? 0.0 : v[0].as_double(), v[1].is_null() ? 0.0 : v[1].as_double());
+        // A place another program wrote that is no number reads as none, as no value does.
+        places.emplace_back(usable_number(v[0]).value_or(0.0), usable_number(v[1]).value_or(0.0));
     });
     const bool paper = context.canvas.display.print_to_printer;
     if (!paper) listing.shown = StarPositionsListing::ShownPage{choices, listing.row, listing.page, listing.stored_for};

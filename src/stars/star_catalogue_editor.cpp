@@ -4,11 +4,13 @@
 #include "core/legacy_numeric.h"
 #include "data/option_values.h"
 #include "data/program_options.h"
+#include "data/row_faults.h"
 #include "platform/runtime_error.h"
 #include "stars/record_store.h"
 #include "stars/star_groups.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace velmorak {
 
@@ -27,6 +29,10 @@ std::string text_of(const db::Recordset& rs, std::string_view field, std::string
 std::string blank_if_null(const db::Recordset& rs, std::string_view field) { return text_of(rs, field, " "); }
 
 bool is_one(const db::Value& v) { return v.is_number() && v.as_double() == 1.0; }
+
+// A field's number; none for no value or one that is no number (another program's, told at
+// the start as the star catalogue loads), which the frame shows as the stored text.
+std::optional<double> number_of(const db::Value& v) { return usable_number(v); }
 
 std::string_view field_name(StarText field) {
     switch (field) {
@@ -86,7 +92,7 @@ StarDetails star_details(const db::Recordset& rs) {
     d.in_zodiac = is_one(rs.get("in_zodiac"));
     d.star_line_to = text_of(rs, "line_to");
     const db::Value line_to_2 = rs.get("line_to_2");
-    d.star_line_to_2 = !line_to_2.is_null() && line_to_2.as_double() > 0 ? text_of(rs, "line_to_2") : "0";
+    d.star_line_to_2 = number_of(line_to_2).value_or(0.0) > 0 ? text_of(rs, "line_to_2") : "0";
     d.star_line_to_hd = blank_if_null(rs, "line_to_hd");
     d.sel_1 = is_one(rs.get("sel_1"));
     for (std::size_t k = 0; k < 12; ++k) d.user_groups[k] = is_one(rs.get(kUserGroupFlags[k]));
@@ -94,12 +100,21 @@ StarDetails star_details(const db::Recordset& rs) {
 
     const db::Value magnitude = rs.get("magnitude");
     d.star_magnitude = text_of(rs, "magnitude");
-    if (!magnitude.is_null() && magnitude.as_double() >= 0) d.star_magnitude = " " + d.star_magnitude;
+    if (number_of(magnitude).value_or(-1.0) >= 0) d.star_magnitude = " " + d.star_magnitude;
 
-    const db::Value longitude = rs.get("longitude");
-    d.star_longitude = longitude.is_null() ? "0" : format_longitude_dms(longitude.as_double());
-    const db::Value latitude = rs.get("Latitude");
-    d.star_latitude = latitude.is_null() ? "0" : format_latitude_dms(latitude.as_double());
+    // A place no angle takes (another program's number, beyond what the degrees hold) is
+    // shown as it is stored.
+    const auto angle = [&](std::string_view field, std::string (*format)(double)) -> std::string {
+        const std::optional<double> value = number_of(rs.get(field));
+        if (!value) return rs.get(field).is_null() ? "0" : text_of(rs, field);
+        try {
+            return format(*value);
+        } catch (const RuntimeError&) {
+            return text_of(rs, field);
+        }
+    };
+    d.star_longitude = angle("longitude", format_longitude_dms);
+    d.star_latitude = angle("Latitude", format_latitude_dms);
 
     d.star_pm_ra = text_of(rs, "pm_ra");
     d.star_pm_declination = text_of(rs, "pm_dec");
@@ -117,7 +132,7 @@ StarDetails star_details(const db::Recordset& rs) {
     d.star_distance = blank_if_null(rs, "distance");
     if (d.star_distance == "0") d.star_distance = " ";
     const db::Value luminosity = rs.get("luminosity");
-    d.star_luminosity = luminosity.is_null() || luminosity.as_double() == 0 ? " " : text_of(rs, "luminosity");
+    d.star_luminosity = luminosity.is_null() || number_of(luminosity) == 0.0 ? " " : text_of(rs, "luminosity");
 
     d.spectral_type = blank_if_null(rs, "spectral_type");
     d.luminosity_class = blank_if_null(rs, "luminosity_class");
@@ -130,7 +145,7 @@ std::string star_list_line(const db::Value& number, const db::Value& star_number
                            const db::Value& constellation, const db::Value& same_letter,
                            const db::Value& star_name) {
     std::string line = "(" + number.text_or_empty() + ") ";
-    if (!star_number.is_null() && star_number.as_double() != 0) line += star_number.as_text() + " ";
+    if (number_of(star_number).value_or(0.0) != 0) line += star_number.as_text() + " ";
     line += greek_text.text_or_empty();
     append_unless_null(line, constellation);
     append_unless_null(line, same_letter);

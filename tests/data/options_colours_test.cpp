@@ -1,8 +1,12 @@
 #include "data/colour_set.h"
+#include "data/colour_set_records.h"
 
 #include "options_fixture.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
 
 namespace velmorak {
 namespace {
@@ -139,6 +143,54 @@ TEST_F(StoredColourSets, ListsOfferTheSetsOfTheirDevice) {
     EXPECT_EQ(colour_set_names(set, kScreenColourSet),
               (std::vector<std::string>{"None", "Another screen", "Screen"}));
     EXPECT_EQ(colour_set_names(set, kPrinterColourSet), (std::vector<std::string>{"None", "Paper"}));
+}
+
+// A device flag another program stored beyond the 16 bits of its field is no device, however
+// its low bits read (65537 and -65535 as 1, a screen set; 65536 as 0, a printer set): every
+// reader of the flag takes it as the flag it is, never as a number of a colour's 32 bits cut
+// to 16. The set is in neither main-window list, is not loaded for drawing, is listed by both
+// editors and opens there naming the field, shown as a printer set (the box clear).
+TEST_F(StoredColourSets, ADeviceFlagBeyond16BitsIsNoDeviceWhateverItsLowBits) {
+    for (const int stored : {65537, -65535, 65536}) {
+        SCOPED_TRACE(stored);
+        const std::string name = "Wide " + std::to_string(stored);
+        f.add("colour", colour_record(name, 7000, 1));
+        // Beyond the field, as only another program stores it.
+        sqlite3* plain = nullptr;
+        ASSERT_EQ(sqlite3_open((f.folder / "option.mdb").c_str(), &plain), SQLITE_OK);
+        const std::string sql =
+            "UPDATE colour SET display_or_printer = " + std::to_string(stored) + " WHERE Name = '" + name + "'";
+        ASSERT_EQ(sqlite3_exec(plain, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(plain);
+
+        EXPECT_EQ(colour_set_names(set, kScreenColourSet),
+                  (std::vector<std::string>{"None", "Another screen", "Screen"}));
+        EXPECT_EQ(colour_set_names(set, kPrinterColourSet), (std::vector<std::string>{"None", "Paper"}));
+        EXPECT_FALSE(read_colour_set(set, name));
+        EXPECT_TRUE(set.monochrome());
+        const std::vector<RowFault> faults = set.faults.take_untold();
+        ASSERT_FALSE(faults.empty());
+        for (const RowFault& fault : faults) {
+            EXPECT_EQ(fault.field, "display_or_printer");
+            EXPECT_EQ(fault.value, db::Value(stored));
+        }
+
+        for (const std::int16_t device : {kScreenColourSet, kPrinterColourSet}) {
+            const std::vector<std::string> listed = stored_colour_set_names(*set.colours_recordset, device);
+            EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << device;
+        }
+        set.colours_recordset->seek(db::SeekOp::Equal, {db::Value(name)});
+        OptionFaults noted;
+        const ColourSetRecord read = read_colour_set_record(*set.colours_recordset, &noted);
+        EXPECT_EQ(read.display_or_printer, kPrinterColourSet);
+        const std::vector<OptionFault> refused = noted.take();
+        ASSERT_EQ(refused.size(), 1u);
+        EXPECT_EQ(refused[0].field, "display_or_printer");
+        auto colours = f.database->open_table("colour");
+        colours->set_index("name_index");
+        colours->seek(db::SeekOp::Equal, {db::Value(name)});
+        colours->delete_record();
+    }
 }
 
 }  // namespace

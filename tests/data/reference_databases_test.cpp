@@ -160,13 +160,6 @@ TEST(OpenReferenceDatabases, DamagedDatabasesAreNamedWithTheRebuildCommand) {
         {"no chiron table", "asteroid.mdb",
          [&](const std::string& f) { make_tabulated_table(f, TabulatedTableKind::Asteroids, days, value); },
          "the table \"chiron\" is missing"},
-        {"a record taken out", "outer3.mdb",
-         [&](const std::string& f) {
-             std::vector<double> gap = days;
-             gap.erase(gap.begin() + 200);
-             make_tabulated_table(f, TabulatedTableKind::Planets, gap, value);
-         },
-         "holds 399 records where its days, 2451500.5 to 2455490.5 every 10, call for 400"},
         {"too few records", "outer3.mdb",
          [&](const std::string& f) {
              make_tabulated_table(f, TabulatedTableKind::Planets, tabulated_days(2451500.5, 100.0, 4), value);
@@ -231,6 +224,77 @@ TEST(OpenReferenceDatabases, DamagedDatabasesAreNamedWithTheRebuildCommand) {
         EXPECT_NE(m.text.find("./run.sh \"" + folder.path() + "\""), std::string::npos) << m.text;
         // A description that ends its own sentence ends it once.
         for (const char* doubled : {"..", ").)", ".)."}) EXPECT_EQ(m.text.find(doubled), std::string::npos) << m.text;
+    }
+}
+
+// A tabulated file SQLite finds sound whose days or positions another program changed (a
+// record taken out, a day off the tables' steps, a position that is no number) is no damage:
+// it is replaced by the delivered file, the message naming what it held (the table, row
+// and field) and where it is kept as it was; without a delivered file the start ends
+// naming it so. Neither calls it damaged.
+TEST(OpenReferenceDatabases, ATabulatedFileHoldingWhatNoCalculationCanUseIsReplacedNotCalledDamaged) {
+    namespace fs = std::filesystem;
+    using testing::make_tabulated_table;
+    const auto value = [](int, int c, int a, double) { return 1.0 + c + a; };
+    const auto days = testing::tabulated_days(2451500.5, 10.0, 400);
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& file)> change;
+        const char* told;
+    };
+    const auto sql = [](const std::string& file, const std::string& statement) {
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        EXPECT_EQ(sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    };
+    const Case cases[] = {
+        {"a record taken out", [&](const std::string& f) { sql(f, "DELETE FROM planets WHERE rowid = 201"); },
+         "holds 399 records where its days, 2451500.5 to 2455490.5 every 10, call for 400"},
+        {"a day off the steps",
+         [&](const std::string& f) { sql(f, "UPDATE planets SET julian_day_number = 7.5 WHERE rowid = 9"); },
+         "holds 400 records where its days, 7.5 to 2455490.5"},
+        {"letters for a position",
+         [&](const std::string& f) { sql(f, "UPDATE planets SET pluto_y_position = 'far' WHERE rowid = 30"); },
+         "outer3.mdb, table \"planets\", row 30, field \"pluto_y_position\": the text \"far\", where a number from "
+         "-1000 to 1000 (astronomical units) is wanted"},
+        {"a BLOB for a day",
+         [&](const std::string& f) { sql(f, "UPDATE planets SET julian_day_number = x'01' WHERE rowid = 300"); },
+         "field \"julian_day_number\": a BLOB of 1 byte"},
+    };
+    for (const Case& c : cases) {
+        for (const bool delivered : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (delivered ? ", replaced" : ", no delivered file"));
+            TempFolder folder;
+            const std::string data = folder.file("data"), shipped = folder.file("reference");
+            fs::create_directories(data);
+            fs::create_directories(shipped);
+            make_tabulated_table(shipped + "/outer3.mdb", TabulatedTableKind::Planets, days, value).database->close();
+            fs::copy_file(shipped + "/outer3.mdb", data + "/outer3.mdb");
+            c.change(data + "/outer3.mdb");
+            const std::string changed = testing::bytes_of(data + "/outer3.mdb");
+            RecordingMessages messages;
+            ReferenceDatabases databases;
+            if (delivered) databases.shipped_folder = shipped;
+            if (delivered) {
+                open_outer3_database(databases, messages, data);
+                databases.close();
+            } else {
+                EXPECT_THROW(open_outer3_database(databases, messages, data), FatalError);
+            }
+            ASSERT_EQ(messages.shown().size(), 1u);
+            const Message& m = messages.last();
+            EXPECT_EQ(m.title, delivered ? kValuesReplacedTitle : kDatabaseNotAFileTitle);
+            EXPECT_NE(m.text.find(c.told), std::string::npos) << m.text;
+            EXPECT_EQ(m.text.find("damage"), std::string::npos) << m.text;
+            if (delivered) {
+                EXPECT_TRUE(testing::bytes_of(data + "/outer3.mdb") == testing::bytes_of(shipped + "/outer3.mdb"));
+                const std::string kept = m.text.substr(m.text.find("kept in \"") + 9);
+                EXPECT_TRUE(testing::bytes_of(data + "/" + kept.substr(0, kept.find('"')) + "/outer3.mdb") == changed);
+            } else {
+                EXPECT_TRUE(testing::bytes_of(data + "/outer3.mdb") == changed) << "left as it was";
+            }
+        }
     }
 }
 

@@ -85,10 +85,21 @@ Value to_stored(const Value& v, const FieldDef& f) {
     return v;
 }
 
-// The sort key of a stored text value (Null stays Null), as a key column holds it.
+// The sort key of a stored text value (Null stays Null), as a key column holds it: a BLOB.
 Value key_value(const Value& stored) {
     if (stored.is_null()) return stored;
-    return Value(sort_key(stored.as_text()));
+    return Value::blob(sort_key(stored.as_text()));
+}
+
+// The sign of a - b for two numbers, exact also for integers beyond what a double holds
+// (a long double holds every 64-bit integer).
+int compare_numbers(const Value& a, const Value& b) {
+    const auto exact = [](const Value& v) {
+        if (const std::optional<std::int64_t> whole = v.whole_integer()) return static_cast<long double>(*whole);
+        return static_cast<long double>(v.as_double());
+    };
+    const long double x = exact(a), y = exact(b);
+    return (x > y) - (x < y);
 }
 
 int compare_bytes(std::string_view a, std::string_view b) {
@@ -115,7 +126,7 @@ public:
     void add(const Value& v) {
         if (v.is_null()) {
             byte(0);
-        } else if (v.is_text()) {
+        } else if (v.is_text() || v.is_blob()) {
             byte(1);
             const std::string_view t = v.text_view();
             number(t.size());
@@ -140,10 +151,20 @@ private:
     std::uint64_t hash_ = 14695981039346656037ull;
 };
 
-[[noreturn]] void damaged(sqlite3* db) {
-    fail(disk_or_io_error, "The database file '" + file_of(db) +
-                               "' is damaged: its records do not come in order (a move went back to a record "
-                               "already passed).");
+// A move that went back to a record already passed. The records come in SQLite's order,
+// which the layer compares in, so only damage SQLite's own check finds makes them come
+// otherwise: the file is called damaged only then. Where SQLite finds it whole the walk
+// still cannot go on, and says so without calling the file damaged.
+[[noreturn]] void went_back(sqlite3* db, const std::string& table) {
+    const std::string fault = integrity_check_fault(db);
+    if (!fault.empty())
+        fail(disk_or_io_error, "The database file '" + file_of(db) +
+                                   "' is damaged: its records do not come in order (a move went back to a record "
+                                   "already passed; " +
+                                   fault + ").");
+    fail(error_number::database_error, "VELMORAK could not read the records of the table '" + table +
+                                           "' of the database file '" + file_of(db) +
+                                           "' in order; SQLite finds the file sound.");
 }
 
 }  // namespace
@@ -167,7 +188,7 @@ struct Recordset::Impl : StatementOwner {
     bool row_deleted = false;         // the current row is gone; its key still marks the place
     std::int64_t rowid = 0;
     std::vector<Value> values;
-    std::vector<Value> row_keys;      // per field of the index: the sort key read with the row
+    std::vector<Value> row_keys;  // per field of the index: its key column as read with the row
     std::vector<Value> key;
     std::uint64_t loaded_generation = 0;
     bool no_match_flag = false;
@@ -286,7 +307,8 @@ struct Recordset::Impl : StatementOwner {
         for (std::size_t i = 0; i < key_length(); ++i) {
             const int f = order_fields[i];
             const auto field = static_cast<std::size_t>(f);
-            if (f < 0) k.push_back(Value(static_cast<double>(id)));
+            if (f < 0)
+                k.push_back(Value::stored_integer(id));
             else if (field >= row.size()) k.emplace_back();  // a table made again with more fields
             else if (!order_keyed[i]) k.push_back(row[field]);
             // The key as the file holds it, or made from the text when none was read.
@@ -299,16 +321,14 @@ struct Recordset::Impl : StatementOwner {
     // The sign of a - b for one position's values in the column's own order (before
     // the index's direction); nullopt where the column compares in a way of another
     // program's that this layer does not know.
+    // SQLite's order of kinds: Null, then numbers, texts and BLOBs; BLOBs by their bytes.
     std::optional<int> compare_position(std::size_t k, const Value& a, const Value& b) const {
-        auto rank = [](const Value& v) { return v.is_null() ? 0 : (v.is_text() ? 2 : 1); };
+        auto rank = [](const Value& v) { return v.is_null() ? 0 : v.is_text() ? 2 : v.is_blob() ? 3 : 1; };
         if (rank(a) != rank(b)) return rank(a) < rank(b) ? -1 : 1;
         if (a.is_null()) return 0;
-        if (!a.is_text()) {
-            const double x = a.as_double(), y = b.as_double();
-            return (x > y) - (x < y);
-        }
+        if (a.is_number() || a.is_bool()) return compare_numbers(a, b);
         const std::string_view ta = a.text_view(), tb = b.text_view();
-        if (order_fields[k] < 0 || order_keyed[k]) return compare_bytes(ta, tb);
+        if (a.is_blob() || order_fields[k] < 0 || order_keyed[k]) return compare_bytes(ta, tb);
         switch (table->orders[static_cast<std::size_t>(order_fields[k])]) {
         case ColumnOrder::Binary: return compare_bytes(ta, tb);
         case ColumnOrder::NoCase: return compare_nocase(ta, tb);
@@ -330,7 +350,7 @@ struct Recordset::Impl : StatementOwner {
     // A step from `from` must land beyond it; on a damaged file it may not.
     void check_step(const std::vector<Value>& from, bool forward) const {
         const std::optional<int> c = compare_keys(key, from);
-        if (c && (forward ? *c <= 0 : *c >= 0)) damaged(conn->db);
+        if (c && (forward ? *c <= 0 : *c >= 0)) went_back(conn->db, table->name);
     }
 
     // The rows after "m key values equal, then column m beyond key[m]" in the given
@@ -377,10 +397,16 @@ struct Recordset::Impl : StatementOwner {
         return nav.emplace(id, Statement(h(), sql)).first->second;
     }
 
+    // A position's value bound as the kind it was read in, so that SQLite compares it with
+    // the stored values as it orders them (a key column another program wrote a number into
+    // holds a number; a BLOB in a number field stays a BLOB).
     void bind_position(Statement& s, int param, std::size_t i, const Value& v) {
-        if (order_fields[i] < 0) s.bind(param, static_cast<std::int64_t>(v.as_double()));
-        else if (order_keyed[i] && !v.is_null()) s.bind_blob(param, v.as_text());
-        else s.bind_value(param, v, column_type(i));
+        if (order_fields[i] < 0) {
+            const std::optional<std::int64_t> whole = v.whole_integer();
+            s.bind(param, whole ? *whole : static_cast<std::int64_t>(v.as_double()));
+        } else {
+            s.bind_value(param, v, order_keyed[i] ? FieldType::Double : column_type(i));
+        }
     }
 
     void bind_key(Statement& s, const std::vector<Value>& k, std::size_t count, int first_param = 1) {
@@ -393,10 +419,16 @@ struct Recordset::Impl : StatementOwner {
         row_keys.resize(field_count());
         for (std::size_t i = 0; i < field_count(); ++i) {
             values[i] = s.column_value(static_cast<int>(i) + 1, table->fields[i].type);
-            if (const int k = key_select[i]; k >= 0)
-                row_keys[i] = s.column_type(k) == SQLITE_NULL ? Value() : Value(s.column_bytes(k));
+            if (const int k = key_select[i]; k >= 0) row_keys[i] = s.column_value(k, FieldType::Double);
         }
         key = key_of(values, row_keys, rowid);
+        // A Yes/No stands in the key as SQLite stores it (another program's 1 for True sorts
+        // after 0, where the field reads it as -1).
+        for (std::size_t k = 0; k + 1 < key_length(); ++k) {
+            const int f = order_fields[k];
+            if (f >= 0 && !order_keyed[k] && table->fields[static_cast<std::size_t>(f)].type == FieldType::Boolean)
+                key[k] = s.column_value(f + 1, FieldType::Double);
+        }
         pos = Pos::OnRow;
         row_deleted = false;
         bof_flag = eof_flag = false;
@@ -787,7 +819,10 @@ void Recordset::update() {
     const auto& fields = d.table->fields;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const Value& v = d.buffer[i];
-        if (fields[i].type == FieldType::Text && v.is_text() &&
+        // A text another program stored longer than its field, which this edit leaves as
+        // read, is written back as it was: only a value the edit sets must fit its field.
+        const bool as_read = d.mode == Impl::Mode::Edit && i < d.edit_base.size() && d.edit_base[i] == v;
+        if (fields[i].type == FieldType::Text && v.is_text() && !as_read &&
             char_count(v.as_text()) > static_cast<std::size_t>(fields[i].size))
             fail(error_number::field_too_small,
                  "The field is too small to accept the amount of data you attempted to add. "

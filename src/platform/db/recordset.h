@@ -96,6 +96,11 @@ struct TableDef {
 // Text/Memo a text, Yes/No a bool, every number type a double (a Single field reads as
 // the exact double of its 4-byte value, as the runtime widens a Single; where the
 // program shows such a value as text it formats it with 7 significant digits).
+//
+// Two kinds only another program stores are read as they are, so that a record set keeps
+// SQLite's order over them: a BLOB (`is_blob`: its bytes read as a text does where a text
+// is wanted, and no number: as_double raises 13), and an integer too large for a double
+// to hold exactly (beyond 2^53: read as a number, its double where one is wanted).
 class Value {
 public:
     Value() = default;  // Null
@@ -108,11 +113,32 @@ public:
     Value(std::string v) : v_(std::move(v)) {}
     Value(const char* v) : v_(std::string(v)) {}
     Value(std::string_view v) : v_(std::string(v)) {}
+    // A BLOB of these bytes.
+    static Value blob(std::string bytes) {
+        Value v;
+        v.v_ = Bytes{std::move(bytes)};
+        return v;
+    }
+    // A stored integer as SQLite holds it: a double where that holds it exactly, else kept whole.
+    static Value stored_integer(std::int64_t n) {
+        Value v;
+        if (n >= -kExactInDouble && n <= kExactInDouble)
+            v.v_ = static_cast<double>(n);
+        else
+            v.v_ = n;
+        return v;
+    }
 
     bool is_null() const { return std::holds_alternative<std::monostate>(v_); }
     bool is_text() const { return std::holds_alternative<std::string>(v_); }
-    bool is_number() const { return std::holds_alternative<double>(v_); }
+    bool is_number() const { return std::holds_alternative<double>(v_) || std::holds_alternative<std::int64_t>(v_); }
     bool is_bool() const { return std::holds_alternative<bool>(v_); }
+    bool is_blob() const { return std::holds_alternative<Bytes>(v_); }
+    // The integer a stored integer beyond 2^53 holds; nullopt for every other value.
+    std::optional<std::int64_t> whole_integer() const {
+        const auto* n = std::get_if<std::int64_t>(&v_);
+        return n ? std::optional<std::int64_t>(*n) : std::nullopt;
+    }
 
     // Conversions as the program's runtime makes them; a Null raises error 94
     // ("Invalid use of Null") where a number or text is required.
@@ -122,16 +148,22 @@ public:
     std::string as_text() const;   // a number as the runtime writes it (no leading blank)
     // The text, or "" for Null: the form the program reads every optional text field in.
     std::string text_or_empty() const;
-    // The characters of a text value without a copy; "" for any other value.
+    // The characters of a text value (the bytes of a BLOB) without a copy; "" for any other value.
     std::string_view text_view() const {
-        const auto* s = std::get_if<std::string>(&v_);
-        return s ? std::string_view(*s) : std::string_view();
+        if (const auto* s = std::get_if<std::string>(&v_)) return *s;
+        if (const auto* b = std::get_if<Bytes>(&v_)) return b->bytes;
+        return {};
     }
 
     bool operator==(const Value& other) const { return v_ == other.v_; }
 
 private:
-    std::variant<std::monostate, double, bool, std::string> v_;
+    static constexpr std::int64_t kExactInDouble = std::int64_t{1} << 53;
+    struct Bytes {
+        std::string bytes;
+        bool operator==(const Bytes&) const = default;
+    };
+    std::variant<std::monostate, double, bool, std::string, Bytes, std::int64_t> v_;
 };
 
 // How many changes have been made through this layer in this program so far, on any

@@ -8,6 +8,7 @@
 #include "platform/db/lock_holder.h"
 
 #include <cerrno>
+#include <cmath>
 
 #include <algorithm>
 #include <atomic>
@@ -229,9 +230,11 @@ std::string file_uri(const std::string& path) {
     return uri;
 }
 
-std::string quick_check_fault(sqlite3* db) {
+namespace {
+
+std::string check_fault(sqlite3* db, const char* pragma) {
     sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &s, nullptr);
+    int rc = sqlite3_prepare_v2(db, pragma, -1, &s, nullptr);
     std::string fault;
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(s);
@@ -246,6 +249,12 @@ std::string quick_check_fault(sqlite3* db) {
     sqlite3_finalize(s);
     return fault;
 }
+
+}  // namespace
+
+std::string quick_check_fault(sqlite3* db) { return check_fault(db, "PRAGMA quick_check(1)"); }
+
+std::string integrity_check_fault(sqlite3* db) { return check_fault(db, "PRAGMA integrity_check(1)"); }
 
 namespace {
 
@@ -648,10 +657,17 @@ Statement& Statement::bind_blob(int i, std::string_view v) {
 
 Statement& Statement::bind_value(int i, const Value& v, FieldType type) {
     if (v.is_null()) return bind_null(i);
-    if (v.is_text()) return bind(i, std::string_view(v.as_text()));
+    if (v.is_text()) return bind(i, v.text_view());
+    if (v.is_blob()) return bind_blob(i, v.text_view());
     if (v.is_bool()) return bind(i, static_cast<std::int64_t>(v.as_bool() ? -1 : 0));
+    if (const std::optional<std::int64_t> whole = v.whole_integer()) return bind(i, *whole);
     const double d = v.as_double();
-    if (type == FieldType::Integer || type == FieldType::Long) return bind(i, static_cast<std::int64_t>(d));
+    // A whole number within 64 bits binds as an integer; any other (a fraction, or beyond
+    // what an integer holds, which another program may store in an integer field) as itself,
+    // so that a comparison with the stored value is exact.
+    if ((type == FieldType::Integer || type == FieldType::Long) && d == std::trunc(d) && d >= -9223372036854775808.0 &&
+        d < 9223372036854775808.0)
+        return bind(i, static_cast<std::int64_t>(d));
     return bind(i, d);
 }
 
@@ -686,10 +702,12 @@ Value Statement::column_value(int c, FieldType type) const {
         return Value();
     case SQLITE_INTEGER:
         if (type == FieldType::Boolean) return Value(sqlite3_column_int64(stmt_, c) != 0);
-        return Value(static_cast<double>(sqlite3_column_int64(stmt_, c)));
+        return Value::stored_integer(sqlite3_column_int64(stmt_, c));
     case SQLITE_FLOAT:
         if (type == FieldType::Boolean) return Value(sqlite3_column_double(stmt_, c) != 0.0);
         return Value(sqlite3_column_double(stmt_, c));
+    case SQLITE_BLOB:
+        return Value::blob(column_bytes(c));
     default:
         return Value(column_text(c));
     }

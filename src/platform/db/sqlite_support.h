@@ -256,6 +256,9 @@ std::string file_uri(const std::string& path);
 // else the first fault it found ("SQLite's check reports \"...\"") or SQLite's words where
 // the check could not run to its end (a lock, an input/output error, no database).
 std::string quick_check_fault(sqlite3* db);
+// The same by SQLite's whole check (PRAGMA integrity_check(1)), which also finds an index
+// whose entries are out of order or lead to no row: what a walk that went back is weighed by.
+std::string integrity_check_fault(sqlite3* db);
 // The identity of the file a path names now (device and inode 0 when it cannot be read;
 // birth 0 where the file system gives no birth time).
 FileIdentity file_identity(const std::string& path);

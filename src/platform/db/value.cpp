@@ -55,7 +55,9 @@ bool parse_number(std::string_view text, double& out) {
 double Value::as_double() const {
     if (is_null()) invalid_use_of_null();
     if (const auto* d = std::get_if<double>(&v_)) return *d;
+    if (const auto* n = std::get_if<std::int64_t>(&v_)) return static_cast<double>(*n);
     if (const auto* b = std::get_if<bool>(&v_)) return *b ? -1.0 : 0.0;
+    if (is_blob()) type_mismatch();  // bytes are no number, whatever they spell
     double out = 0.0;
     if (!parse_number(std::get<std::string>(v_), out)) type_mismatch();
     return out;
@@ -73,6 +75,8 @@ bool Value::as_bool() const {
     if (is_null()) invalid_use_of_null();
     if (const auto* b = std::get_if<bool>(&v_)) return *b;
     if (const auto* d = std::get_if<double>(&v_)) return *d != 0.0;
+    if (const auto* n = std::get_if<std::int64_t>(&v_)) return *n != 0;
+    if (is_blob()) type_mismatch();
     const std::string_view t = trim_blanks(std::get<std::string>(v_));
     if (same_word(t, "True")) return true;
     if (same_word(t, "False")) return false;
@@ -84,8 +88,9 @@ bool Value::as_bool() const {
 std::string Value::as_text() const {
     if (is_null()) invalid_use_of_null();
     if (const auto* s = std::get_if<std::string>(&v_)) return *s;
+    if (const auto* b = std::get_if<Bytes>(&v_)) return b->bytes;
     if (const auto* b = std::get_if<bool>(&v_)) return *b ? "True" : "False";
-    const double d = std::get<double>(v_);
+    const double d = as_double();
     if (d == 0.0) return "0";
     char buffer[64];
     auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::general, 15);

@@ -539,11 +539,13 @@ void MainWindow::set_option_list_texts(const DisplayOptionLists& t) {
 
 void MainWindow::show_choice(QComboBox& list, const QString& text) {
     // The line of that text, else of that text in other capitals (a name typed or stored
-    // so); none where no line holds it, so that Down goes to the first line.
+    // so); none where no line holds it, so that Down goes to the first line. Only what
+    // differs is set: each setting lays the list out and paints it again, and after every
+    // choice all ten lists are shown again, most of them as they stand.
     int line = list.findText(text);
     if (line < 0) line = list.findText(text, Qt::MatchFixedString);
-    list.setCurrentIndex(line);
-    list.setEditText(text);
+    if (list.currentIndex() != line) list.setCurrentIndex(line);
+    if (list.currentText() != text) list.setEditText(text);
 }
 
 void MainWindow::fill_house_system_lists(const std::string& polar) {

@@ -1,5 +1,6 @@
 #include "windows/shell/option_lists.h"
 
+#include "data/colour_set.h"
 #include "platform/runtime_error.h"
 
 #include <stdexcept>
@@ -57,6 +58,14 @@ void fill_step(const OptionListInfo& info, Messages& messages, Step step) {
     }
 }
 
+// The characters of a UTF-8 text, as a text field's width counts them.
+std::size_t characters(std::string_view text) {
+    std::size_t n = 0;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
 }  // namespace
 
 std::span<const OptionListInfo> option_lists() { return kLists; }
@@ -93,11 +102,28 @@ FilledList fill_option_list(OptionList list, const OptionTables& tables, const s
     }
     if (table == nullptr) return filled;
 
+    RowFaults unnoted;  // where the caller keeps no faults
+    RowFaults& faults = tables.faults ? *tables.faults : unnoted;
     fill_step(info, messages, [&] {
         std::string previous;  // the name of the record before; the first compares with ""
         table->move_first();
         while (!table->eof()) {
-            const std::string name = table->get("Name").text_or_empty();
+            const db::Value stored_name = table->get("Name");
+            const bool too_long = tables.choice_width > 0 && !stored_name.is_null() &&
+                                  characters(stored_name.text_view()) > tables.choice_width;
+            if (stored_name.is_null() || too_long) {
+                // No entry a list can show or store: left out, and told.
+                const std::string_view what = info.entries == E::zodiacs       ? "the zodiac table"
+                                              : info.entries == E::aspect_sets ? "the aspect sets"
+                                                                               : "the colour sets";
+                faults.note({"option.mdb", table->table_name(), table->bookmark().row,
+                             "a record of " + std::string(what), "Name", stored_name,
+                             too_long ? "a name of at most " + std::to_string(tables.choice_width) + " characters"
+                                      : std::string("a name")});
+                table->move_next();
+                continue;
+            }
+            const std::string name = stored_name.as_text();
             switch (info.entries) {
             case E::aspect_sets:
                 if (name != previous) filled.entries.push_back(name);
@@ -105,9 +131,10 @@ FilledList fill_option_list(OptionList list, const OptionTables& tables, const s
                 break;
             case E::screen_colour_sets:
             case E::printer_colour_sets: {
-                const db::Value device = table->get("display_or_printer");
-                const double wanted = info.entries == E::screen_colour_sets ? 1.0 : 0.0;
-                if (!device.is_null() && device.as_double() == wanted) filled.entries.push_back(name);
+                const std::int16_t wanted =
+                    info.entries == E::screen_colour_sets ? kScreenColourSet : kPrinterColourSet;
+                if (colour_set_device(table->get("display_or_printer"), faults, table->bookmark().row, name) == wanted)
+                    filled.entries.push_back(name);
                 break;
             }
             default:
@@ -118,6 +145,10 @@ FilledList fill_option_list(OptionList list, const OptionTables& tables, const s
         }
     });
     fill_step(info, messages, [&] { table->move_first(); });
+    if (tables.faults)
+        faults.tell(messages,
+                    "VELMORAK leaves these records out of the option lists. A colour set is put right in "
+                    "DISPLAY COLOURS or PRINTER COLOURS, which open it with its faults named.");
     return filled;
 }
 

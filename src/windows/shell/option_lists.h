@@ -6,6 +6,7 @@
 
 #include "core/messages.h"
 #include "data/options_state.h"
+#include "data/row_faults.h"
 
 #include <array>
 #include <cstdint>
@@ -60,6 +61,12 @@ struct OptionTables {
     db::Recordset* zodiac = nullptr;   // table "zodiac", field Name
     db::Recordset* aspects = nullptr;  // table "aspects" in index order, field Name
     db::Recordset* colours = nullptr;  // table "colour", fields Name and display_or_printer
+    // Where a fill notes the rows it leaves out (a colour set whose device is no number,
+    // a record without a name), to be told once; none: they are left out untold.
+    RowFaults* faults = nullptr;
+    // The most characters the field a choice is stored in takes (0: no limit): a longer
+    // name, which no choice could store, is left out and noted.
+    std::size_t choice_width = 0;
 };
 
 // The entries and the text of a list after it got the focus.
@@ -73,6 +80,9 @@ struct FilledList {
 // first to the last: each aspect set once per run of its records, the colour sets of
 // the list's device only, every zodiac. The table is left on its first record. The
 // list keeps the text it showed (shown_text); ephemeris_zodiac shows current_zodiac.
+// A record without a name or with one longer than the field a choice is stored in, and a
+// colour set whose device cannot be read (another program's values), is left out and noted
+// in tables.faults, and the faults not told before are told once the list is filled.
 // "No current record" ends the walk quietly; any other failure is fatal.
 FilledList fill_option_list(OptionList list, const OptionTables& tables, const std::string& shown_text,
                             const std::string& current_zodiac, Messages& messages);

@@ -93,8 +93,8 @@ void load_chart_options_telling(Shell& shell, Program& p) {
 Shell::Shell(Program& program, QtMessages* desktop_messages)
     : program_(program),
       desktop_messages_(desktop_messages),
-      canvas_sources_(program.program_options, program.chart_options, program.current_option_set,
-                      program.colour_set),
+      canvas_sources_(program.program_options, program.chart_options, program.current_option_set, program.colour_set,
+                      &program.messages),
       canvas_{program.display, canvas_sources_, program.messages},
       chart_model_(program.chart_slots, program.display, program.chart_window, *this) {
     program_.display.surfaces.printer = &printer_;
@@ -249,16 +249,27 @@ void Shell::start() {
     steps.read_fixed_point_sigils = [&] {
         read_checked_reference_file(p.messages, p.data_folder, kStarsDatabaseFile, [&] {
             read_fixed_point_sigils(*p.reference_databases.fixed_points_recordset, canvas_sources_.sigils);
+            check_fixed_points(*p.reference_databases.fixed_points_recordset, p.reference_databases.faults);
         });
+        p.reference_databases.faults.tell(p.messages, kFixedPointsLeftOut);
     };
     // What another program stored in option.mdb that no loader could take: each field taken
     // as empty, all told once.
     steps.tell_option_values_not_taken = [&] {
         std::vector<OptionFault> faults = p.program_options.faults.take();
         for (OptionFault& fault : p.chart_options.faults.take()) faults.push_back(std::move(fault));
-        if (faults.empty()) return;
-        p.messages.show("VELMORAK", option_faults_text(p.program_options.option_database->path(), faults),
-                        MessageIcon::Exclamation, MessageButtons::Ok);
+        if (!faults.empty())
+            p.messages.show("VELMORAK", option_faults_text(p.program_options.option_database->path(), faults),
+                            MessageIcon::Exclamation, MessageButtons::Ok);
+        // The colour sets and aspects another program left a value in that their readers
+        // cannot take: each named once, here, whichever set is in use.
+        check_colour_sets(p.colour_set);
+        check_aspect_records(p.aspect_set);
+        std::vector<RowFault> rows = p.colour_set.faults.take_untold();
+        for (RowFault& fault : p.aspect_set.faults.take_untold()) rows.push_back(std::move(fault));
+        if (!rows.empty())
+            p.messages.show(std::string(kRowFaultsTitle), row_faults_text(rows, kOptionRowsLeftOut),
+                            MessageIcon::Exclamation, MessageButtons::Ok);
     };
     steps.show_main_window = [this] {
         MainWindow& window = main_window();
@@ -459,10 +470,24 @@ FilledList Shell::fill_option_list(OptionList list, const std::string& shown_tex
     if (list == OptionList::selected_print_colour_set) p.colour_set_mode = 0;
     FilledList filled;
     guarded([&] {
-        filled = velmorak::fill_option_list(
-            list, {p.chart_options.zodiac_recordset.get(), p.aspect_set.aspects_recordset.get(),
-                   p.colour_set.colours_recordset.get()},
-            shown_text, p.current_option_set.current_zodiac, p.messages);
+        OptionEntries entries = option_list_info(list).entries;
+        RowFaults& faults = entries == OptionEntries::zodiacs       ? p.chart_options.zodiac_faults
+                            : entries == OptionEntries::aspect_sets ? p.aspect_set.faults
+                                                                    : p.colour_set.faults;
+        // The width of the field a choice of the list is stored in.
+        std::size_t width = 0;
+        const OptionListInfo& info = option_list_info(list);
+        const auto& record =
+            info.record == OptionRecord::program_options ? p.program_options.recordset : p.chart_options.recordset;
+        if (record)
+            for (const db::FieldDef& f : record->fields())
+                if (db::same_table_name(f.name, info.field) && f.type == db::FieldType::Text)
+                    width = static_cast<std::size_t>(f.size);
+        filled =
+            velmorak::fill_option_list(list,
+                                       {p.chart_options.zodiac_recordset.get(), p.aspect_set.aspects_recordset.get(),
+                                        p.colour_set.colours_recordset.get(), &faults, width},
+                                       shown_text, p.current_option_set.current_zodiac, p.messages);
     });
     return filled;
 }

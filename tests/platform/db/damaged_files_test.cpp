@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace velmorak::db {
@@ -206,6 +208,114 @@ TEST(DamagedFiles, MessagesNameTheirFile) {
     EXPECT_EQ(vanished.number, 3043);
     EXPECT_NE(vanished.text.find("moved or deleted"), std::string::npos) << vanished.text;
     EXPECT_NE(vanished.text.find(path), std::string::npos) << vanished.text;
+}
+
+}  // namespace
+}  // namespace velmorak::db
+
+namespace velmorak::db {
+namespace {
+
+// What another program may store in a field of an index (SQLite keeps any kind in any
+// column): a walk over the index both ways visits every record once, in SQLite's own order
+// (Null, numbers, texts, BLOBs), and never calls the file damaged; a seek finds the record.
+TEST(DamagedFiles, AWalkOverValuesOfEveryKindInAnIndexVisitsEachRecordOnceAndCallsNothingDamaged) {
+    struct Stored {
+        const char* kind;
+        const char* column;  // a field of the index, or the key column of Name
+        std::string sql;     // the value, as SQL
+    };
+    const Stored stored[] = {
+        {"Null", "Degs", "NULL"},
+        {"an empty text", "Degs", "''"},
+        {"blanks", "Mins", "'   '"},
+        {"letters", "Degs", "'abc'"},
+        {"a fraction", "Degs", "2.5"},
+        {"the largest integer", "Degs", "9223372036854775807"},
+        {"one below it", "Degs", "9223372036854775806"},
+        {"the smallest integer", "Mins", "-9223372036854775808"},
+        {"a huge real", "Mins", "1e308"},
+        {"an infinity", "Degs", "9e999"},
+        {"a negative number", "Mins", "-7"},
+        {"a BLOB", "Degs", "x'00ff'"},
+        {"a BLOB spelling a number", "Mins", "x'3132'"},
+        {"a BLOB name", "Name", "x'41ff'"},
+        {"a long text", "Name", "'" + std::string(5000, 'z') + "'"},
+        {"a Yes/No stored as 1", "Open", "1"},
+        {"a number in the name's key column", "velmorak_key_Name", "5"},
+        {"a text in the name's key column", "velmorak_key_Name", "'A'"},
+    };
+    constexpr int kRows = 12;
+    for (const Stored& value : stored) {
+        SCOPED_TRACE(value.kind);
+        testing::TempFolder dir;
+        const std::string path = dir.file("option.mdb");
+        {
+            auto db = Database::create(path);
+            db->create_table({"aspects",
+                              {{"Name", FieldType::Text, 50},
+                               {"Degs", FieldType::Integer},
+                               {"Mins", FieldType::Integer},
+                               {"Open", FieldType::Boolean}},
+                              {{"aspect_set", "Name;Degs;Mins;Open", false, false}}});
+            auto rs = db->open_table("aspects");
+            Transaction tx(*db);
+            for (int i = 0; i < kRows; ++i) {
+                rs->add_new();
+                rs->set("Name", i < kRows / 2 ? "Major" : "Minor");
+                rs->set("Degs", 30 * (i % 6));
+                rs->set("Mins", 0);
+                rs->set("Open", i % 2 == 0);
+                rs->update();
+            }
+            tx.commit();
+        }
+        // Another program's write into the third record and the seventh.
+        sqlite3* plain = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &plain), SQLITE_OK);
+        const std::string column = value.column;
+        for (const char* row : {"3", "7"}) {
+            const std::string sql = "UPDATE aspects SET \"" + column + "\" = " + value.sql + " WHERE rowid = " + row;
+            ASSERT_EQ(sqlite3_exec(plain, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(plain);
+        }
+        sqlite3_close(plain);
+
+        auto db = Database::open(path);
+        auto rs = db->open_table("aspects");
+        rs->set_index("aspect_set");
+        std::vector<Value> forward_names, backward_names;
+        const Raised error = raised_by([&] {
+            for (rs->move_first(); !rs->eof() && forward_names.size() <= kRows; rs->move_next())
+                forward_names.push_back(rs->get("Degs"));
+            for (rs->move_last(); !rs->bof() && backward_names.size() <= kRows; rs->move_previous())
+                backward_names.push_back(rs->get("Degs"));
+        });
+        EXPECT_EQ(error.number, 0) << error.text;
+        EXPECT_EQ(forward_names.size(), std::size_t{kRows});
+        std::reverse(backward_names.begin(), backward_names.end());
+        EXPECT_EQ(forward_names, backward_names);
+
+        // Each record is found by a seek on its own values, and a bookmark leads back to it
+        // (not where the layer's own key column holds another program's value: the key
+        // sought is the name's).
+        if (column.starts_with("velmorak_key_")) continue;
+        const Raised seek_error = raised_by([&] {
+            rs->move_first();
+            for (int i = 0; i < kRows && !rs->eof(); ++i, rs->move_next()) {
+                const Bookmark mark = rs->bookmark();
+                const std::vector<Value> keys = {rs->get("Name"), rs->get("Degs"), rs->get("Mins")};
+                const auto in_field = [](const Value& v) {
+                    return v.is_number() && std::fabs(v.as_double()) <= 32767 &&
+                           v.as_double() == std::trunc(v.as_double());
+                };
+                if (!keys[0].is_text() || !in_field(keys[1]) || !in_field(keys[2])) continue;
+                rs->seek(SeekOp::Equal, keys);
+                EXPECT_FALSE(rs->no_match());
+                rs->go_to(mark);
+            }
+        });
+        EXPECT_EQ(seek_error.number, 0) << seek_error.text;
+    }
 }
 
 }  // namespace

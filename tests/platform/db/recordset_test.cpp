@@ -833,6 +833,33 @@ TEST_F(PeopleTable, AnUpdateOfARecordChangedSinceItWasReadIsRefused) {
     EXPECT_EQ(third->get("Number").as_long(), 41);
 }
 
+// A text another program stored longer than its field does not block an edit of another
+// field of the record: it is written back as it was read. A text the edit sets must still
+// fit its field (3163), whatever else the record holds.
+TEST_F(PeopleTable, AnEditWritesBackATextAnotherProgramStoredLongerThanItsField) {
+    add_sample();
+    const std::string long_name(40, 'q');
+    sqlite3* plain = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.file("people.mdb").c_str(), &plain), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(plain, ("UPDATE People SET Firstname = '" + long_name + "' WHERE Surname = 'Davis'").c_str(),
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(plain);
+    rs->set_index("By_number");
+    rs->seek("=", {5});
+    ASSERT_FALSE(rs->no_match());
+    rs->edit();
+    rs->set("Number", 6);
+    rs->update();
+    EXPECT_EQ(rs->get("Number").as_long(), 6);
+    EXPECT_EQ(rs->get("Firstname").as_text(), long_name);
+    rs->edit();
+    rs->set("Firstname", long_name + "r");
+    EXPECT_EQ(error_of([&] { rs->update(); }), 3163);
+    rs->cancel_update();
+    EXPECT_EQ(rs->get("Firstname").as_text(), long_name);
+}
+
 // A field's position, found once by name, sets the field as the name does, with the
 // same checks: an unknown name or position is 3265, a set without an edit 3020, a
 // value the field cannot hold 3421.

@@ -32,5 +32,29 @@ TEST(Value, ConversionsFollowTheRuntime) {
     EXPECT_EQ(error_of([] { seek_op("=>"); }), 3001);
 }
 
+// A BLOB reads as its bytes where a text is wanted and is no number whatever it spells;
+// an integer beyond 2^53 is a number kept whole, read as its double.
+TEST(Value, ABlobIsNoNumberAndALargeIntegerIsKeptWhole) {
+    const Value blob = Value::blob("12");
+    EXPECT_TRUE(blob.is_blob());
+    EXPECT_FALSE(blob.is_text());
+    EXPECT_FALSE(blob.is_number());
+    EXPECT_EQ(blob.as_text(), "12");
+    EXPECT_EQ(blob.text_view(), "12");
+    EXPECT_EQ(error_of([&] { blob.as_double(); }), 13);
+    EXPECT_EQ(error_of([&] { blob.as_bool(); }), 13);
+    EXPECT_NE(blob, Value("12"));
+
+    const Value largest = Value::stored_integer(9223372036854775807);
+    EXPECT_TRUE(largest.is_number());
+    EXPECT_EQ(largest.whole_integer(), 9223372036854775807);
+    EXPECT_EQ(largest.as_double(), 9223372036854775808.0);
+    EXPECT_NE(largest, Value::stored_integer(9223372036854775806));
+    EXPECT_EQ(error_of([&] { largest.as_long(); }), 6);
+    // Within 2^53 a stored integer is the double every other number is.
+    EXPECT_EQ(Value::stored_integer(-42), Value(-42));
+    EXPECT_FALSE(Value::stored_integer(-42).whole_integer());
+}
+
 }  // namespace
 }  // namespace velmorak::db
