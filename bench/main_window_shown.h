@@ -15,6 +15,8 @@
 #include <QObject>
 #include <QWidget>
 
+#include <cstdio>
+
 namespace velmorak::bench {
 
 class MainWindowShown : public QObject {
@@ -74,6 +76,20 @@ private:
 inline void run_when_main_window_shown(void (*then)()) {
     QCoreApplication* application = QCoreApplication::instance();
     application->installEventFilter(new MainWindowShown(then, application));
+}
+
+// Installs the walk of a probe that acts by keys: each message box the walk meets is named on
+// standard error under `probe` and answered with its default button, and `walk` runs once the
+// main window has first been painted. Called from the probe's Q_COREAPP_STARTUP_FUNCTION; one
+// probe a process.
+inline void install_walk(const char* probe, void (*walk)()) {
+    static const char* name = nullptr;
+    name = probe;
+    QCoreApplication* application = QCoreApplication::instance();
+    application->installEventFilter(new MessageAnswerer(application, [](const QString& text) {
+        std::fprintf(stderr, "%s: a message: %s\n", name, text.toUtf8().constData());
+    }));
+    run_when_main_window_shown(walk);
 }
 
 }  // namespace velmorak::bench

@@ -257,16 +257,7 @@ void walk() {
     std::_Exit(0);
 }
 
-// A message the walk met, in the probe's output (the box is answered with its default button).
-void note_message(const QString& text) {
-    std::fprintf(stderr, "list keys probe: a message: %s\n", text.toUtf8().constData());
-}
-
-void install_probe() {
-    QCoreApplication* application = QCoreApplication::instance();
-    application->installEventFilter(new velmorak::bench::MessageAnswerer(application, &note_message));
-    velmorak::bench::run_when_main_window_shown(&walk);
-}
+void install_probe() { velmorak::bench::install_walk("list keys probe", &walk); }
 
 }  // namespace
 

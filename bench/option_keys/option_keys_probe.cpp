@@ -71,16 +71,7 @@ void walk() {
     std::_Exit(0);
 }
 
-// A message the walk met, in the probe's output (the box is answered with its default button).
-void note_message(const QString& text) {
-    std::fprintf(stderr, "option keys probe: a message: %s\n", text.toUtf8().constData());
-}
-
-void install_probe() {
-    QCoreApplication* application = QCoreApplication::instance();
-    application->installEventFilter(new velmorak::bench::MessageAnswerer(application, &note_message));
-    velmorak::bench::run_when_main_window_shown(&walk);
-}
+void install_probe() { velmorak::bench::install_walk("option keys probe", &walk); }
 
 }  // namespace
 
