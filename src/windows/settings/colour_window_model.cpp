@@ -4,6 +4,7 @@
 #include "data/record_writes.h"
 #include "windows/shell/program.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace velmorak {
@@ -221,8 +222,19 @@ void ColourWindowModel::choose(const std::string& name) {
     if (const std::vector<OptionFault> refused = faults.take(); !refused.empty()) {
         const std::string path = program_.program_options.option_database ? program_.program_options.option_database->path()
                                                                            : std::string("option.mdb");
-        program_.messages.show("VELMORAK", option_faults_text(path, refused), MessageIcon::Information,
-                               MessageButtons::Ok);
+        std::string text = option_faults_text(path, refused);
+        // A set whose device no number gives is listed in both editors; opened in this one it
+        // is a set of this one's device, which the window has no box for: SAVE stores it so.
+        const bool device_refused = std::any_of(refused.begin(), refused.end(), [](const OptionFault& fault) {
+            return fault.field == "display_or_printer";
+        });
+        if (device_refused) {
+            read.display_or_printer = device;
+            text += std::string("\n\nThe set \"") + read.Name + "\" is opened as a " +
+                    (device == kScreenColourSet ? "display" : "printer") +
+                    " colour set: SAVE stores it as one.";
+        }
+        program_.messages.show("VELMORAK", text, MessageIcon::Information, MessageButtons::Ok);
     }
     // A check box is ticked or clear: a flag other than 0 shows ticked and is stored as 1.
     for (const ColourFlagBox& box : colour_flag_boxes())

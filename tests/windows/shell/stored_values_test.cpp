@@ -492,8 +492,8 @@ struct RunningProgram : Running {
 
 // Letters another program wrote into the device flag of the first colour set: the colour
 // set lists of the main window, given the focus by the keys, leave the set out and name the
-// field once; DISPLAY COLOURS lists it, opens it naming the field, and its "Display colours"
-// box saved puts it right, after which the display list offers it.
+// field once; DISPLAY COLOURS lists it, opens it naming the field and saying that it opens as a
+// display set, and SAVE stores it so, after which the display list offers it.
 TEST(StoredValuesInWindows, AColourSetWhoseDeviceIsLettersIsLeftOutOfTheListsNamedAndPutRightInDisplayColours) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     RunningProgram r;
@@ -535,10 +535,10 @@ TEST(StoredValuesInWindows, AColourSetWhoseDeviceIsLettersIsLeftOutOfTheListsNam
     EXPECT_EQ(colours.model().set.Name, "Printer");
     EXPECT_NE(r.messages.last().text.find("field \"display_or_printer\": the text \"abc\""), std::string::npos)
         << r.all_told();
-    auto* device = colours.findChild<QCheckBox*>("display_colours");
-    ASSERT_NE(device, nullptr);
-    EXPECT_FALSE(device->isChecked());
-    r.step("Display colours ticked", [&] { device->click(); });
+    // The window has no box for the device: opened in DISPLAY COLOURS the set is a display set,
+    // and the words say what SAVE stores.
+    EXPECT_NE(r.messages.last().text.find("opened as a display colour set: SAVE stores it as one"), std::string::npos)
+        << r.all_told();
     r.press(colours, "save");
     r.press(colours, "exit");
     ASSERT_EQ(r.ended, "") << r.all_told();
