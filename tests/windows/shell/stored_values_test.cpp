@@ -236,13 +236,15 @@ void read_option_file(Running& r, const std::string& colour_set, const std::stri
         ColourWindowModel colours(p, {});
         for (const std::int16_t device : {kScreenColourSet, kPrinterColourSet}) {
             colours.open(device);
-            for (const std::string name : colours.set_list) colours.choose(name);
+            const std::vector<std::string> names = colours.set_list;  // a choice may fill the list again
+            for (const std::string& name : names) colours.choose(name);
         }
     });
     r.step("ASPECT / ORB SET", [&] {
         AspectWindowModel aspects(p, {});
         aspects.open(p.current_option_set.current_aspect_set);
-        for (const std::string name : aspects.set_list) {
+        const std::vector<std::string> names = aspects.set_list;
+        for (const std::string& name : names) {
             aspects.choose_set(name);
             if (!aspects.list_of_aspects.empty()) aspects.choose_aspect(aspects.list_of_aspects.front());
         }
@@ -250,7 +252,8 @@ void read_option_file(Running& r, const std::string& colour_set, const std::stri
     r.step("ZODIAC", [&] {
         ZodiacWindowModel zodiacs(p, {});
         zodiacs.open();
-        for (const std::string name : zodiacs.zodiac_list) zodiacs.choose(name);
+        const std::vector<std::string> names = zodiacs.zodiac_list;
+        for (const std::string& name : names) zodiacs.choose(name);
     });
     r.step("a chart in the colour set and aspect set of the row", [&] {
         put_event_one(p, shell);
@@ -309,12 +312,6 @@ void read_tabulated_file(Running& r) {
         p.current_option_set.asteroids = 1;
         r.shell->run_chart_command(*find_chart_command("chart_geocentric"));
     });
-}
-
-// The row's value as SQL, to put back.
-std::string quoted_value(const fs::path& file, const std::string& table, const std::string& column,
-                         const std::string& row) {
-    return query(file, "SELECT quote(\"" + column + "\") FROM \"" + table + "\" WHERE rowid = " + row)[0];
 }
 
 std::vector<std::string> columns_of(const fs::path& file, const std::string& table) {
