@@ -10,6 +10,8 @@
 // another program left them.
 
 #include "data/atlas.h"
+#include "data/atlas_lookup.h"
+#include "data/place_editor.h"
 #include "data/chart_calculation.h"
 #include "data/place_records.h"
 #include "data/reference_databases.h"
@@ -158,6 +160,9 @@ struct TableCase {
     // kinds that rule tells apart (letters and a BLOB, no number; a number beyond 32 bits),
     // the table's other fields every kind.
     std::vector<std::string> alike = {};
+    // Number fields whose readers take no value, an empty text and blanks as 0 (the place
+    // window's seconds, a zodiac's numbers): those are not named.
+    std::vector<std::string> empty_as_zero = {};
 };
 
 bool is_one_of(const std::vector<std::string>& names, const std::string& name) {
@@ -292,14 +297,33 @@ void read_star_file(Running& r, const std::string& constellation) {
 
 void read_place_file(Running& r) {
     Program& p = *r.program;
-    r.step("the atlas and the place window's search", [&] {
-        Atlas atlas(*p.reference_databases.place_database);
-        atlas.prepare();
-        atlas.search("Lond");
-        for (std::uint32_t country : atlas.countries_in_order()) atlas.regions_of(country);
-        PlaceSearch search;
-        search.ll_search_name = "London";
-        search_place_name(search, *p.reference_databases.places_recordset, p.messages);
+    r.step("the atlas look-up", [&] {
+        // As the atlas windows make theirs: the places it leaves out told through the program.
+        RowFaults& faults = p.reference_databases.faults;
+        Atlas atlas(*p.reference_databases.place_database, &faults);
+        AtlasLookup lookup(atlas, &faults, &p.messages);
+        lookup.control.Day = 1;
+        lookup.control.Month = 1;
+        lookup.control.Year = 2000;
+        lookup.control.Hour = 12;
+        for (const char* name : {"Lond", ""}) {
+            lookup.search_text = name;
+            lookup.search();
+            for (std::size_t row = 0; row < lookup.matches.size(); ++row) lookup.choose(row);
+        }
+        for (std::uint32_t country : atlas.countries_in_order()) {
+            lookup.choose_country(country);
+            for (std::uint32_t region : atlas.regions_of(country)) lookup.choose_region(region);
+        }
+    });
+    r.step("ATLAS DATABASE", [&] {
+        PlaceWindowModel model;
+        PlaceEditor editor{model, p.reference_databases, p.messages, [](const std::vector<std::string>&) {}};
+        editor.load();
+        model.search.ll_search_name = "London";
+        editor.search();
+        for (std::size_t row = 0; row < model.search.ll_search_list.size(); ++row)
+            editor.show_row(static_cast<int>(row));
     });
 }
 
@@ -350,7 +374,14 @@ const std::vector<TableCase>& table_cases() {
               "longitude",  "Latitude",    "in_zodiac", "line_to",   "line_to_2",
               "line_to_hd", "sel_1",       "sel_2",     "sel_3",     "sel_4"}},
             {"stars.mdb", "fixed", "SELECT rowid FROM fixed LIMIT 1", {"active", "degs", "mins"}},
-            {"place.mdb", "places", "SELECT rowid FROM places WHERE tpl_place = 'London' LIMIT 1", {}},
+            {"place.mdb",
+             "places",
+             "SELECT rowid FROM places WHERE tpl_place = 'London' LIMIT 1",
+             {"tpl_lat_deg", "tpl_lat_ns", "tpl_lat_min", "tpl_lat_sec", "tpl_long_deg", "tpl_long_ew",
+              "tpl_long_min", "tpl_long_sec"},
+             true,
+             {},
+             {"tpl_lat_sec", "tpl_long_sec"}},
             {"place.mdb",
              "place_time_zones",
              "SELECT rowid FROM place_time_zones WHERE tpl_place = 'London' LIMIT 1",
@@ -436,7 +467,10 @@ TEST_P(StoredValues, NoValueOfAnyKindInAnyFieldEndsTheProgramOrIsCalledDamageAnd
             const std::string told = r.all_told();
             EXPECT_EQ(told.find("damage"), std::string::npos) << told;
             EXPECT_EQ(told.find("sound copy"), std::string::npos) << told;
-            if (read_as_number && !kind.a_number && (kind.sql != "NULL" || t.no_value_named)) {
+            const bool empty = kind.sql == "NULL" || kind.name == std::string("an empty text") ||
+                               kind.name == std::string("blanks");
+            if (read_as_number && !kind.a_number && (kind.sql != "NULL" || t.no_value_named) &&
+                !(empty && is_one_of(t.empty_as_zero, column))) {
                 const std::string line = std::string(t.file) + ", table \"" + t.table + "\", row " + row;
                 EXPECT_NE(told.find(line), std::string::npos) << told;
                 EXPECT_NE(told.find("field \"" + column + "\""), std::string::npos) << told;
