@@ -1,5 +1,7 @@
 #include "windows/shell/shell.h"
 
+#include "data/zodiac_table.h"
+
 #include "common/display_options.h"
 #include "common/event_descriptions.h"
 #include "common/slot_columns.h"
@@ -265,8 +267,11 @@ void Shell::start() {
         // cannot take: each named once, here, whichever set is in use.
         check_colour_sets(p.colour_set);
         check_aspect_records(p.aspect_set);
+        if (p.chart_options.zodiac_recordset)
+            check_zodiac_records(*p.chart_options.zodiac_recordset, p.chart_options.zodiac_faults);
         std::vector<RowFault> rows = p.colour_set.faults.take_untold();
         for (RowFault& fault : p.aspect_set.faults.take_untold()) rows.push_back(std::move(fault));
+        for (RowFault& fault : p.chart_options.zodiac_faults.take_untold()) rows.push_back(std::move(fault));
         if (!rows.empty())
             p.messages.show(std::string(kRowFaultsTitle), row_faults_text(rows, kOptionRowsLeftOut),
                             MessageIcon::Exclamation, MessageButtons::Ok);

@@ -22,6 +22,7 @@
 #include "windows/settings/colour_window.h"
 #include "windows/settings/colour_window_model.h"
 #include "windows/settings/settings_windows.h"
+#include "windows/settings/zodiac_window.h"
 #include "windows/settings/zodiac_window_model.h"
 #include "windows/shell/main_window.h"
 #include "windows/shell/shell_fixture.h"
@@ -33,6 +34,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 
 #include <algorithm>
@@ -362,7 +364,13 @@ const std::vector<TableCase>& table_cases() {
              {"angle_degs", "angle_mins", "aspectogram", "sun_degs", "sun_mins", "moon_degs", "moon_mins",
               "planets_degs", "planets_mins", "elements_degs", "elements_mins", "stars_degs", "stars_mins"},
              true},
-            {"option.mdb", "zodiac", "SELECT rowid FROM zodiac LIMIT 1", {}},
+            {"option.mdb",
+             "zodiac",
+             "SELECT rowid FROM zodiac LIMIT 1",
+             {"deg", "Min", "sec"},
+             false,
+             {},
+             {"deg", "Min", "sec"}},
             {"option.mdb", "options", "SELECT rowid FROM options", {}},
             {"option.mdb", "option_name", "SELECT rowid FROM option_name", {}},
             {"stars.mdb",
@@ -576,6 +584,82 @@ TEST(StoredValuesInWindows, AColourSetWhoseDeviceIsLettersIsLeftOutOfTheListsNam
     EXPECT_EQ(query(r.folder / "option.mdb", "SELECT display_or_printer FROM colour WHERE Name = 'Printer'")[0], "1");
     display = r.tab_into(OptionList::selected_display_colour_set);
     EXPECT_EQ(r.entries(display), (std::vector<std::string>{"None", "Printer", "Screen"}));
+    EXPECT_EQ(r.ended, "") << r.all_told();
+}
+
+// Letters another program wrote into the degrees of the standard sidereal zodiac: the start
+// names its row and field once, the zodiac lists given the focus by the keys leave it out,
+// ZODIAC chooses it by the keys and shows the letters, and the degrees typed and saved put it
+// right: the lists offer it again, and it is set up as chosen.
+TEST(StoredValuesInWindows, AZodiacWhoseDegreesAreLettersIsNamedLeftOutOfTheListsAndPutRightInZodiac) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    Running r("option.mdb");
+    const fs::path options = r.folder / "option.mdb";
+    const std::string row = query(options, "SELECT rowid FROM zodiac WHERE Name = 'Sidereal SVP'").at(0);
+    ASSERT_EQ(run_sql(options, "UPDATE zodiac SET deg = 'Vega' WHERE Name = 'Sidereal SVP'"), "");
+    r.program = std::make_unique<Program>(r.messages, r.folder.string());
+    r.shell = std::make_unique<Shell>(*r.program);
+    ASSERT_TRUE(r.step("the start", [&] { r.shell->start(); })) << r.ended;
+    const std::string named = "option.mdb, table \"zodiac\", row " + row +
+                              " (the zodiac \"Sidereal SVP\"), field \"deg\": the text \"Vega\", where a whole "
+                              "number from 0 to 359 is wanted";
+    const auto told = [&] {
+        std::size_t n = 0;
+        for (const Message& m : r.messages.shown()) n += m.text.find(named) != std::string::npos ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(told(), 1u) << r.all_told();
+    EXPECT_EQ(r.all_told().find("damage"), std::string::npos) << r.all_told();
+
+    MainWindow& main = r.shell->main_window();
+    const auto tab_into = [&](OptionList list) {
+        main.activateWindow();
+        const auto lists = option_lists();
+        const auto at = std::find_if(lists.begin(), lists.end(), [&](const OptionListInfo& i) { return i.list == list; });
+        main.option_list(std::prev(at)->list)->setFocus(Qt::MouseFocusReason);
+        settle();
+        r.step("Tab", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); });
+        std::vector<std::string> all;
+        QComboBox* box = main.option_list(list);
+        for (int i = 0; i < box->count(); ++i) all.push_back(box->itemText(i).toStdString());
+        return all;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(tab_into(OptionList::selected_zodiac), (V{"Tropical", "Draconic"}));
+    EXPECT_EQ(tab_into(OptionList::listings_zodiac), (V{"Tropical", "Draconic"}));
+    EXPECT_EQ(told(), 1u) << r.all_told();
+
+    // ZODIAC: the zodiac chosen by the keys, the letters shown, the degrees typed and saved.
+    auto* open = main.findChild<QAbstractButton*>("zodiac_options");
+    ASSERT_NE(open, nullptr);
+    r.step("ZODIAC", [&] { open->click(); });
+    ZodiacWindow& zodiacs = r.shell->settings().zodiacs();
+    ASSERT_TRUE(zodiacs.isVisible());
+    zodiacs.activateWindow();
+    QComboBox* list = zodiacs.zodiac_list();
+    r.step("the list given the focus", [&] { list->setFocus(Qt::TabFocusReason); });
+    list->setCurrentIndex(-1);
+    r.step("Down", [&] { QTest::keyClick(list, Qt::Key_Down); });
+    ASSERT_EQ(r.ended, "") << r.all_told();
+    ASSERT_EQ(zodiacs.model().boxes.z_name, "Sidereal SVP");
+    auto* degrees = qobject_cast<QLineEdit*>(zodiacs.box(ZodiacBox::z_deg));
+    ASSERT_NE(degrees, nullptr);
+    EXPECT_EQ(degrees->text(), "Veg");  // as much as the box takes
+    r.step("45 typed", [&] {
+        degrees->setFocus(Qt::TabFocusReason);
+        degrees->selectAll();
+        QTest::keyClicks(degrees, "45");
+    });
+    r.step("SAVE", [&] { zodiacs.findChild<QAbstractButton*>("z_save")->click(); });
+    r.step("EXIT", [&] { zodiacs.findChild<QAbstractButton*>("z_exit")->click(); });
+    ASSERT_EQ(r.ended, "") << r.all_told();
+    EXPECT_EQ(query(options, "SELECT deg FROM zodiac WHERE Name = 'Sidereal SVP'").at(0), "45");
+
+    EXPECT_EQ(tab_into(OptionList::selected_zodiac), (V{"Tropical", "Draconic", "Sidereal SVP"}));
+    r.step("Sidereal SVP chosen", [&] { r.shell->choose_option(OptionList::selected_zodiac, "Sidereal SVP"); });
+    EXPECT_EQ(r.program->current_option_set.current_zodiac, "Sidereal SVP");
+    EXPECT_EQ(r.program->zodiac.zodiac_in_force, "Sidereal SVP");
+    EXPECT_FLOAT_EQ(r.program->zodiac.sidereal_reference_longitude, 45.0f);
     EXPECT_EQ(r.ended, "") << r.all_told();
 }
 
