@@ -139,6 +139,9 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
             } catch (const ChartDateRefused& refused) {
                 program_.messages.show(date_span_refusal(refused.calendar));
                 return;
+            } catch (const TabulatedValueRefused& refused) {
+                tell_refused_chart(refused);
+                return;
             } catch (...) {
             }
             try {
@@ -185,6 +188,10 @@ ChartWindow& Shell::chart_window() {
 }
 
 SettingsWindows& Shell::settings() { return made_for(*this, settings_); }
+
+void Shell::tell_refused_chart(const TabulatedValueRefused& refused) {
+    program_.messages.show("VELMORAK", refused.description(), MessageIcon::Exclamation, MessageButtons::Ok);
+}
 
 void Shell::end_with_runtime_error(const std::exception_ptr& error) {
     const Message message = runtime_error_message(error);

@@ -13,6 +13,7 @@
 #include "data/atlas_lookup.h"
 #include "data/place_editor.h"
 #include "data/chart_calculation.h"
+#include "data/file_checks.h"
 #include "data/place_records.h"
 #include "data/reference_databases.h"
 #include "stars/fixed_points_editor.h"
@@ -38,6 +39,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -45,6 +47,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace velmorak {
@@ -661,6 +664,69 @@ TEST(StoredValuesInWindows, AZodiacWhoseDegreesAreLettersIsNamedLeftOutOfTheList
     EXPECT_EQ(r.program->zodiac.zodiac_in_force, "Sidereal SVP");
     EXPECT_FLOAT_EQ(r.program->zodiac.sidereal_reference_longitude, 45.0f);
     EXPECT_EQ(r.ended, "") << r.all_told();
+}
+
+// Letters in Uranus's position of outer3.mdb about 1 January 2000, written by another program
+// while the program runs, or before a start whose record of checks holds the file as found
+// sound (as an earlier build's check, which did not read the values, recorded it): the chart
+// of that day is refused in words naming the file, table, row and field, the program goes on,
+// nothing is called damaged, and the record of the check goes, so that the next start checks
+// the file whole and puts the delivered file in its place, after which the chart is drawn.
+TEST(StoredValuesInWindows, AValueInTheOuterPlanetTableNoCheckSawRefusesTheChartAndTheNextStartReplacesTheFile) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    for (const bool while_running : {true, false}) {
+        SCOPED_TRACE(while_running ? "written while the program runs" : "recorded sound by an earlier check");
+        Running r("outer3.mdb");
+        const fs::path file = r.folder / "outer3.mdb";
+        const std::string row =
+            query(file, "SELECT rowid FROM planets WHERE julian_day_number > 2451545 LIMIT 1").at(0);
+        const std::string write = "UPDATE planets SET uranus_x_position = 'Vega' WHERE rowid = " + row;
+        if (!while_running) {
+            ASSERT_EQ(run_sql(file, write), "");
+            // The record's check notes a file settled two seconds after its last change.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+            FileChecks{r.folder}.check_when_changed(file.string(), [] { return true; });
+            ASSERT_TRUE(FileChecks{r.folder}.unchanged_since_sound(file.string()));
+        }
+        r.program = std::make_unique<Program>(r.messages, r.folder.string());
+        r.shell = std::make_unique<Shell>(*r.program);
+        ASSERT_TRUE(r.step("the start", [&] { r.shell->start(); })) << r.ended;
+        if (while_running) {
+            ASSERT_EQ(run_sql(file, write), "");
+        }
+        r.messages.clear();
+        r.step("a chart of 1 January 2000", [&] {
+            put_event_one(*r.program, *r.shell);
+            r.program->display.print_to_printer = false;
+            r.shell->run_chart_command(*find_chart_command("chart_geocentric"));
+        });
+        EXPECT_EQ(r.ended, "") << r.all_told();
+        ASSERT_EQ(r.messages.shown().size(), 1u) << r.all_told();
+        EXPECT_EQ(r.messages.last().title, "VELMORAK");
+        EXPECT_NE(r.messages.last().text.find("The chart cannot be calculated: outer3.mdb, table \"planets\", row " +
+                                              row + ", field \"uranus_x_position\": the text \"Vega\""),
+                  std::string::npos)
+            << r.all_told();
+        EXPECT_EQ(r.all_told().find("damage"), std::string::npos) << r.all_told();
+        EXPECT_EQ(r.all_told().find("QZ14"), std::string::npos) << r.all_told();
+        EXPECT_FALSE(FileChecks{r.folder}.unchanged_since_sound(file.string()));
+
+        // The next start: the file checked whole, and replaced by the delivered one.
+        r.shell.reset();
+        r.program.reset();
+        r.messages.clear();
+        r.step("the next start's opening of outer3.mdb", [&] {
+            ReferenceDatabases databases;
+            databases.shipped_folder = small_files();
+            open_outer3_database(databases, r.messages, r.folder.string());
+            databases.close();
+        });
+        EXPECT_EQ(r.ended, "") << r.all_told();
+        ASSERT_EQ(r.messages.shown().size(), 1u) << r.all_told();
+        EXPECT_EQ(r.messages.last().title, kValuesReplacedTitle);
+        EXPECT_EQ(query(file, "SELECT uranus_x_position FROM planets WHERE rowid = " + row).at(0),
+                  query(small_files() / "outer3.mdb", "SELECT uranus_x_position FROM planets WHERE rowid = " + row).at(0));
+    }
 }
 
 // A BLOB another program wrote into the first aspect's angle: the aspect set list given the
