@@ -317,8 +317,15 @@ void place_part_lines(std::string& text, std::string_view name, int high, bool b
         lines.push_back(invalid_entry_line(name, 0, high));
         return;
     }
-    if (val(text) > high) lines.push_back(std::string(name) + " - Cannot be greater than " + std::to_string(high));
-    if (val(text) < 0.0) lines.push_back(std::string(name) + " - Cannot be negative");
+    // A text of digits too long for any number (another program's) is beyond the range too.
+    double value = 0.0;
+    try {
+        value = val(text);
+    } catch (const RuntimeError&) {
+        value = text.front() == '-' ? -1.0 : high + 1.0;
+    }
+    if (value > high) lines.push_back(std::string(name) + " - Cannot be greater than " + std::to_string(high));
+    if (value < 0.0) lines.push_back(std::string(name) + " - Cannot be negative");
 }
 
 }  // namespace

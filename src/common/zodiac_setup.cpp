@@ -4,8 +4,11 @@
 #include <utility>
 #include <vector>
 
+#include "common/field_validators.h"
+#include "common/zodiac_editor_rules.h"
 #include "core/angles.h"
 #include "core/legacy_numeric.h"
+#include "core/stored_value_text.h"
 #include "core/time_calendar.h"
 #include "platform/runtime_error.h"
 
@@ -20,16 +23,17 @@ double position_deg(const ZodiacRecord& r) {
     return val(r.deg) + val(r.Min) / 60.0 + val(r.sec) / 3600.0;
 }
 
-// Whether set-up reads the text as a number (of 16 bits where `whole`).
-bool readable(std::string_view text, bool whole) {
+// Whether the zodiac editor's check takes the text for a box of that range (a text of digits
+// too long for any number is beyond it).
+bool editor_takes(std::string_view text, int low, int high) {
     try {
-        const double x = val(text);
-        if (whole) to_int16(x);
-        return true;
+        return numeric_entry_fits(text, low, high);
     } catch (const RuntimeError&) {
         return false;
     }
 }
+
+bool no_text(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 }  // namespace
 
@@ -37,28 +41,48 @@ double precession_in_longitude_deg(double t) {
     return (1.3960011 + 0.000616667 * t / 2.0) * t;
 }
 
-std::optional<std::string> unreadable_zodiac_field(const ZodiacRecord& r) {
-    std::vector<std::pair<const char*, const std::string*>> numbers = {
-        {"DEGREES", &r.deg}, {"MINUTES", &r.Min}, {"SECONDS", &r.sec}};
+std::optional<ZodiacFieldFault> unusable_zodiac_field(const ZodiacRecord& r) {
+    struct Read {
+        ZodiacBox box;
+        const std::string* text;
+        std::string_view name;
+        int low, high;
+    };
+    std::vector<Read> read = {{ZodiacBox::z_deg, &r.deg, "DEGREES", 0, 359},
+                              {ZodiacBox::z_min, &r.Min, "MINUTES", 0, 59},
+                              {ZodiacBox::z_sec, &r.sec, "SECONDS", 0, 59}};
     if (r.constellation != "Equal") {
-        for (std::size_t k = 1; k <= 12; ++k) {
-            numbers.push_back({"SIGN START DEGREES", &r.z_degs[k]});
-            numbers.push_back({"SIGN START MINUTES", &r.z_mins[k]});
+        for (int k = 1; k <= 12; ++k) {
+            const auto sign = static_cast<std::size_t>(k);
+            read.push_back({zodiac_sign_box(k, false), &r.z_degs[sign], "SIGN START DEGREES", 0, 359});
+            read.push_back({zodiac_sign_box(k, true), &r.z_mins[sign], "SIGN START MINUTES", 0, 59});
         }
     }
-    for (const auto& [name, text] : numbers)
-        if (!readable(*text, false)) return std::string(name) + " \"" + *text + "\"";
     if (r.defined != "Star") {
-        for (const auto& [name, text] : {std::pair{"DAY", &r.day}, std::pair{"MONTH", &r.Month}, std::pair{"YEAR", &r.year}})
-            if (!readable(*text, true)) return std::string(name) + " \"" + *text + "\"";
+        read.push_back({ZodiacBox::z_day, &r.day, "DAY", 1, 31});
+        read.push_back({ZodiacBox::z_month, &r.Month, "MONTH", 1, 12});
+        read.push_back({ZodiacBox::z_year, &r.year, "YEAR", -32768, 32767});
+    }
+    for (const Read& each : read) {
+        if (no_text(*each.text) || editor_takes(*each.text, each.low, each.high)) continue;
+        return ZodiacFieldFault{zodiac_box_info(each.box).field, each.name,
+                                "a whole number from " + std::to_string(each.low) + " to " + std::to_string(each.high),
+                                *each.text};
     }
     return std::nullopt;
 }
 
+std::optional<std::string> unreadable_zodiac_field(const ZodiacRecord& r) {
+    const std::optional<ZodiacFieldFault> fault = unusable_zodiac_field(r);
+    if (!fault) return std::nullopt;
+    return std::string(fault->box) + " \"" + shortened_text(fault->text) + "\"";
+}
+
 std::optional<std::string> unreadable_zodiac_refusal(const ZodiacRecord& record) {
-    const std::optional<std::string> field = unreadable_zodiac_field(record);
-    if (!field) return std::nullopt;
-    return "its " + *field + " is no number the program can read. Put it right in the zodiac editor.";
+    const std::optional<ZodiacFieldFault> fault = unusable_zodiac_field(record);
+    if (!fault) return std::nullopt;
+    return "its " + std::string(fault->box) + " \"" + shortened_text(fault->text) +
+           "\" is no number the zodiac editor takes there (" + fault->wanted + "). Put it right in the zodiac editor.";
 }
 
 void refuse_zodiac(std::string& current_zodiac, const std::string& why, ZodiacState& state, Messages& messages) {

@@ -48,15 +48,26 @@ using ZodiacLookup = std::function<std::optional<ZodiacRecord>(std::string_view 
 enum class ZodiacSelection {
     set,      // the zodiac is set up
     missing,  // the table holds no zodiac of that name; nothing changed
-    refused,  // its reference star is unknown, or it holds a number set-up cannot read;
+    refused,  // its reference star is unknown, or it holds a number set-up cannot use;
               // the zodiac in force before is kept
 };
 
-// The first field of a stored zodiac that set_zodiac cannot read, as its name and text
-// ("YEAR \"99999\""): a number no Double holds where set-up reads one (the position, an
-// unequal zodiac's sign starts), or an epoch zodiac's day, month or year beyond 16 bits.
-// None when the zodiac can be set up. (The zodiac editor refuses such numbers; another
-// program may have stored them.)
+// A field set-up reads (the position; an unequal zodiac's sign starts; an epoch zodiac's day,
+// month and year) holding a text the zodiac editor's check of its box would not take: letters,
+// a fraction, blanks among digits, a number beyond the box's range, a BLOB's bytes. Another
+// program may have stored it; set-up's reading of the leading number would move the zodiac
+// (letters read as 0). A field without a value, empty or of blanks, is read as 0, as set-up
+// reads it.
+struct ZodiacFieldFault {
+    std::string_view field;  // the record's field: "deg", "z3_mins", "year"
+    std::string_view box;    // as the editor's lines name it: "DEGREES", "SIGN START MINUTES"
+    std::string wanted;      // "a whole number from 0 to 359"
+    std::string text;        // what it holds
+};
+// The first such field of a stored zodiac, or none when set-up can read it.
+std::optional<ZodiacFieldFault> unusable_zodiac_field(const ZodiacRecord& record);
+// The same as the refusal names it, its box and its text cut to 40 characters
+// ("YEAR \"99999\""); none when the zodiac can be set up.
 std::optional<std::string> unreadable_zodiac_field(const ZodiacRecord& record);
 // The reason such a zodiac is refused, as the refusal tells it; none for one set-up reads.
 std::optional<std::string> unreadable_zodiac_refusal(const ZodiacRecord& record);

@@ -2,10 +2,12 @@
 
 #include "core/angles.h"
 #include "core/messages.h"
+#include "core/stored_value_text.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <span>
 #include <string>
@@ -45,11 +47,75 @@ const FieldNames& field_names(TabulatedTableKind kind) {
     return chiron;
 }
 
+// A day as the refusals write it: "2451545.5".
+std::string day_text(double day) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", day);
+    return text;
+}
+
+// The words of a refusal: what the table holds, and what the program does.
+std::string refusal_text(const TabulatedValueFault& f) {
+    std::string text = "The chart cannot be calculated: " + std::string(tabulated_file_name(f.kind)) + ", table \"" +
+                       std::string(tabulated_table_name(f.kind)) + "\"";
+    if (f.row != 0) {
+        const bool day = f.field == kDayNumberField;
+        text += ", row " + std::to_string(f.row) + ", field \"" + f.field + "\": " + stored_value_text(f.value) +
+                ", where " + (day ? "a number" : "a number from -1000 to 1000 (astronomical units)") + " is wanted";
+    } else {
+        text += ": its records of days " + day_text(f.day_before) + " and " + day_text(f.day_after) + " lie " +
+                day_text(f.day_after - f.day_before) + " days apart, where its records lie " + day_text(f.step) +
+                " days apart (a record was taken out, or its day changed)";
+    }
+    return text +
+           ". Another program changed the file since VELMORAK checked it. VELMORAK leaves the file as it is; "
+           "its next start checks it again and puts the delivered file in its place.";
+}
+
+int refusal_number(const TabulatedValueFault& f) {
+    if (f.row == 0) return error_number::no_current_record;
+    return f.value.is_null() ? error_number::invalid_use_of_null : error_number::type_mismatch;
+}
+
+// The value of a field of the record set's current record, as a calculation can use it.
+double checked_value(TabulatedTableKind kind, const db::Recordset& recordset, const std::string& field,
+                     bool position) {
+    const db::Value value = recordset.get(field);
+    const std::optional<double> number = tabulated_number(value, position);
+    if (!number) throw TabulatedValueRefused({kind, recordset.bookmark().row, field, value});
+    return *number;
+}
+
 void read_record(TabulatedTableKind kind, const db::Recordset& recordset, TabulatedRecords& records, int i) {
     const FieldNames& f = field_names(kind);
-    records.days[i] = recordset.get(kDayNumberField).as_double();
+    records.days[i] = checked_value(kind, recordset, std::string(kDayNumberField), false);
     for (int c = 1; c <= tabulated_column_count(kind); ++c)
-        for (int a = 0; a < 3; ++a) records.positions[i][a][c] = recordset.get(f.names[c][a]).as_double();
+        for (int a = 0; a < 3; ++a) records.positions[i][a][c] = checked_value(kind, recordset, f.names[c][a], true);
+}
+
+// Whether the six days of a window lie equally far apart, as the interpolation takes them.
+bool evenly_spaced(const std::array<double, 7>& days) {
+    const double step = days[2] - days[1];
+    if (!(step > 0.0)) return false;
+    for (std::size_t i = 2; i <= 5; ++i)
+        if (!(std::fabs((days[i + 1] - days[i]) - step) <= 1e-9 * step)) return false;
+    return true;
+}
+
+// The refusal of a window whose days are not equally spaced: the two records furthest apart.
+TabulatedValueRefused gap_refusal(TabulatedTableKind kind, const std::array<double, 7>& days) {
+    TabulatedValueFault fault;
+    fault.kind = kind;
+    std::size_t widest = 1;
+    for (std::size_t i = 1; i <= 5; ++i)
+        if (days[i + 1] - days[i] > days[widest + 1] - days[widest]) widest = i;
+    std::size_t narrowest = 1;
+    for (std::size_t i = 1; i <= 5; ++i)
+        if (days[i + 1] - days[i] < days[narrowest + 1] - days[narrowest]) narrowest = i;
+    fault.day_before = days[widest];
+    fault.day_after = days[widest + 1];
+    fault.step = days[narrowest + 1] - days[narrowest];
+    return TabulatedValueRefused(std::move(fault));
 }
 
 // Index of the last record whose day is below jde (the seek "<"), or -1. Records with
@@ -62,14 +128,15 @@ std::ptrdiff_t last_before(const TabulatedTable& table, double jde) {
     return (it - begin) - 1;
 }
 
-const RuntimeError* unreadable_error(const TabulatedTable& table, std::size_t record) {
+const std::exception_ptr* unreadable_error(const TabulatedTable& table, std::size_t record) {
     const auto it = std::lower_bound(table.unreadable.begin(), table.unreadable.end(), record,
                                      [](const auto& entry, std::size_t r) { return entry.first < r; });
     if (it != table.unreadable.end() && it->first == record) return &it->second;
     return nullptr;
 }
 
-// Outer planets: any failure of the table is fatal, with the error that caused it.
+// Outer planets: any failure of the table is fatal, with the error that caused it, but a
+// value the table holds that no calculation can use, which refuses the chart.
 void interpolate_outer_planet(CalculationState& state, TabulatedTables& tables, Messages& messages,
                               int column) {
     Vector3 value{};
@@ -77,6 +144,8 @@ void interpolate_outer_planet(CalculationState& state, TabulatedTables& tables, 
     try {
         matched = interpolate_tabulated(tables.planets, column, state.time.jde, value);
         if (matched) store_heliocentric_from_vector(state, value[0], value[1], value[2], column + 6);
+    } catch (const TabulatedValueRefused&) {
+        throw;
     } catch (const RuntimeError& error) {
         fatal_error(messages, "OUTER3", fatal_error_number_text("QZ14-Error ", error.number(), error.description()));
     }
@@ -91,12 +160,33 @@ void interpolate_optional(CalculationState& state, TabulatedTable& table, int co
         Vector3 value{};
         if (!interpolate_tabulated(table, column, state.time.jde, value)) no_current_record();
         store_heliocentric_from_vector(state, value[0], value[1], value[2], state.position_lists.helio_count + 1);
+    } catch (const TabulatedValueRefused&) {
+        throw;
     } catch (const RuntimeError&) {
         flag = 0;
     }
 }
 
 }  // namespace
+
+std::string_view tabulated_file_name(TabulatedTableKind kind) {
+    return kind == TabulatedTableKind::Planets ? "outer3.mdb" : "asteroid.mdb";
+}
+
+std::optional<double> tabulated_number(const db::Value& value, bool position) {
+    if (value.is_null() || value.is_blob()) return std::nullopt;
+    double number = 0.0;
+    try {
+        number = value.as_double();  // a number, or a text of one
+    } catch (const RuntimeError&) {
+        return std::nullopt;
+    }
+    if (!std::isfinite(number) || (position && std::fabs(number) > kFarthestTabulatedPosition)) return std::nullopt;
+    return number;
+}
+
+TabulatedValueRefused::TabulatedValueRefused(TabulatedValueFault fault)
+    : RuntimeError(refusal_number(fault), refusal_text(fault)), fault_(std::move(fault)) {}
 
 std::string_view tabulated_table_name(TabulatedTableKind kind) {
     switch (kind) {
@@ -168,12 +258,12 @@ void load_record_by_record(db::Recordset& recordset, TabulatedTable& table) {
             table.days.push_back(one.days[1]);
             for (int c = 1; c <= table.columns; ++c)
                 for (int a = 0; a < 3; ++a) table.positions.push_back(one.positions[1][a][c]);
-        } catch (const RuntimeError& error) {
+        } catch (const RuntimeError&) {
             // Kept in place so that the windows that reach it fail as the reads would.
-            table.unreadable.emplace_back(record, error);
+            table.unreadable.emplace_back(record, std::current_exception());
             double day = std::numeric_limits<double>::quiet_NaN();
             try {
-                day = recordset.get(kDayNumberField).as_double();
+                day = tabulated_number(recordset.get(kDayNumberField), false).value_or(day);
             } catch (const RuntimeError&) {
             }
             table.days.push_back(day);
@@ -207,19 +297,18 @@ TabulatedTable load_tabulated_table(db::Recordset& recordset, TabulatedTableKind
     }
     const std::size_t width = static_cast<std::size_t>(table.columns) * 3;
     std::array<double, 13> numbers{};
-    recordset.read_all(recordset.index(), names, [&](std::span<const db::Value> values) {
+    recordset.read_all(recordset.index(), names, [&](std::span<const db::Value> values, const db::Bookmark& mark) {
         const std::size_t record = table.days.size();
-        try {
-            for (std::size_t i = 0; i < values.size(); ++i) numbers[i] = values[i].as_double();
-        } catch (const RuntimeError& error) {
-            // Kept in place so that the windows that reach it fail as the reads would.
-            table.unreadable.emplace_back(record, error);
-            double day = std::numeric_limits<double>::quiet_NaN();
-            try {
-                day = values[0].as_double();
-            } catch (const RuntimeError&) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const std::optional<double> number = tabulated_number(values[i], i > 0);
+            if (number) {
+                numbers[i] = *number;
+                continue;
             }
-            table.days.push_back(day);
+            // Kept in place so that the windows that reach it refuse as the reads would.
+            table.unreadable.emplace_back(record, std::make_exception_ptr(TabulatedValueRefused(
+                                                      {kind, mark.row, names[i], values[i]})));
+            table.days.push_back(tabulated_number(values[0], false).value_or(std::numeric_limits<double>::quiet_NaN()));
             table.positions.resize(table.days.size() * width, 0.0);
             return;
         }
@@ -246,7 +335,11 @@ void attach_tabulated_table(TabulatedTable& table, db::Recordset* source) {
 
 const TabulatedTable& loaded_table(TabulatedTable& table) {
     if (!table.loaded) {
-        if (table.source != nullptr) table = load_tabulated_table(*table.source, table.kind);
+        if (table.source != nullptr) {
+            std::function<void()> fault_met = std::move(table.fault_met);
+            table = load_tabulated_table(*table.source, table.kind);
+            table.fault_met = std::move(fault_met);
+        }
         table.loaded = true;
     }
     return table;
@@ -279,11 +372,21 @@ bool interpolate_table(const TabulatedTable& table, int column, double jde, Vect
         if (record < 0 || record >= size) no_current_record();
         const auto index = static_cast<std::size_t>(record);
         if (!table.unreadable.empty()) {
-            if (const RuntimeError* error = unreadable_error(table, index)) throw *error;
+            if (const std::exception_ptr* error = unreadable_error(table, index)) {
+                if (table.fault_met) table.fault_met();
+                std::rethrow_exception(*error);
+            }
         }
         records.days[i] = table.days[index];
         const double* p = table.positions.data() + index * width + static_cast<std::size_t>(column - 1) * 3;
         for (int a = 0; a < 3; ++a) records.positions[i][a][column] = p[a];
+    }
+    if (!evenly_spaced(records.days)) {
+        if (table.fault_met) table.fault_met();
+        // A record whose day is no number lies apart from its days in the index: it is named.
+        for (const auto& [record, error] : table.unreadable)
+            if (std::isnan(table.days[record])) std::rethrow_exception(error);
+        throw gap_refusal(table.kind, records.days);
     }
     interpolate_records(records, column, jde, value);
     return true;
@@ -310,13 +413,20 @@ const TabulatedTable::Part& table_part(TabulatedTable& table, long long number) 
     for (int c = 1; c <= table.columns; ++c)
         for (int a = 0; a < 3; ++a) names.push_back(f.names[c][a]);
     const double span = part_span(table.kind);
+    // A value no calculation can use: the whole table says where.
+    struct Unusable {};
     try {
         table.source->read_range(table.source->index(), names, static_cast<double>(number) * span,
                                  static_cast<double>(number + 1) * span, [&](std::span<const db::Value> values) {
-                                     part.days.push_back(values[0].as_double());
-                                     for (std::size_t i = 1; i < values.size(); ++i)
-                                         part.positions.push_back(values[i].as_double());
+                                     for (std::size_t i = 0; i < values.size(); ++i) {
+                                         const std::optional<double> n = tabulated_number(values[i], i > 0);
+                                         if (!n) throw Unusable{};
+                                         (i == 0 ? part.days : part.positions).push_back(*n);
+                                     }
                                  });
+    } catch (const Unusable&) {
+        part = TabulatedTable::Part{};
+        part.failed = true;
     } catch (const RuntimeError&) {
         // A field missing or a value that cannot be read: the whole table says how.
         part = TabulatedTable::Part{};
@@ -354,7 +464,9 @@ bool window_from_parts(TabulatedTable& table, int column, double jde, TabulatedR
         for (std::size_t r = k == number ? first_from(part) : 0; r < part.days.size() && after < 3; ++r)
             take(part, r, 4 + after++);
     }
-    return before == 3 && after == 3;
+    // Days not equally spaced (a record another program took out or changed): the whole
+    // table says where.
+    return before == 3 && after == 3 && evenly_spaced(records.days);
 }
 
 }  // namespace
@@ -381,6 +493,7 @@ bool interpolate_record_set(db::Recordset& recordset, TabulatedTableKind kind, i
         read_record(kind, recordset, records, i);
         recordset.move_next();
     }
+    if (!evenly_spaced(records.days)) throw gap_refusal(kind, records.days);
     interpolate_records(records, column, jde, value);
     return true;
 }

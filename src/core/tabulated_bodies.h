@@ -22,9 +22,14 @@
 #include "platform/db/recordset.h"
 #include "platform/runtime_error.h"
 
+#include <optional>
+
 #include <array>
 #include <cstddef>
+#include <exception>
+#include <functional>
 #include <map>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -52,6 +57,44 @@ std::string tabulated_field_name(TabulatedTableKind kind, int column, int coordi
 inline constexpr std::string_view kDayNumberField = "julian_day_number";
 inline constexpr std::string_view kDayNumberIndex = "day_number";
 
+// The file each table lies in: "outer3.mdb" (planets), "asteroid.mdb" (asteroids, chiron).
+std::string_view tabulated_file_name(TabulatedTableKind kind);
+
+// The largest position along an axis, in astronomical units, a tabulated body may take: far
+// beyond the farthest body's (Pluto's, under 50).
+inline constexpr double kFarthestTabulatedPosition = 1000.0;
+
+// A value of the tables as a calculation can use it: a number (or a text of one), finite,
+// and for a position (`position`) within kFarthestTabulatedPosition; none for no value, a
+// text that is no number, a BLOB, an infinity or a position beyond. The builder writes none
+// such, and the start's check of a changed file refuses them; another program may write one
+// while the program runs.
+std::optional<double> tabulated_number(const db::Value& value, bool position);
+
+// What an interpolation met that no calculation can use: a value of a record, with its row
+// (the table's rowid) and field, or, where `row` is 0, two neighbouring records of the window
+// further apart than the others (a record another program took out, or whose day it changed).
+struct TabulatedValueFault {
+    TabulatedTableKind kind = TabulatedTableKind::Planets;
+    std::int64_t row = 0;
+    std::string field;
+    db::Value value;
+    double day_before = 0, day_after = 0, step = 0;
+};
+
+// The chart refused for such a fault: a run-time error, so that every run over many charts
+// leaves that chart out and counts it as it does a failed read, and a window that runs one
+// calculation tells it (its description names the file, table, row and field, with what the
+// program does) and goes on. Never fatal, and no damage: SQLite finds such a file sound.
+class TabulatedValueRefused : public RuntimeError {
+public:
+    explicit TabulatedValueRefused(TabulatedValueFault fault);
+    const TabulatedValueFault& fault() const { return fault_; }
+
+private:
+    TabulatedValueFault fault_;
+};
+
 // The six record slots of one interpolation: days(1..6) and positions(slot 1..6,
 // coordinate 0 x / 1 y / 2 z, column 1..4). Element 0 of each index is unused.
 struct TabulatedRecords {
@@ -59,8 +102,8 @@ struct TabulatedRecords {
     std::array<std::array<std::array<double, 5>, 3>, 7> positions{};
 };
 
-// Copy the current record of the table's record set into slot i (1..6). A Null field
-// raises "Invalid use of Null" (94), no current record 3021.
+// Copy the current record of the table's record set into slot i (1..6). A value no
+// calculation can use (tabulated_number) raises TabulatedValueRefused, no current record 3021.
 void read_planets_record(const db::Recordset& recordset, TabulatedRecords& records, int i);
 void read_asteroids_record(const db::Recordset& recordset, TabulatedRecords& records, int i);
 void read_chiron_record(const db::Recordset& recordset, TabulatedRecords& records, int i);
@@ -76,8 +119,9 @@ struct TabulatedTable {
     std::vector<double> days;
     // Record-major: the x, y, z of column 1, then of column 2, ...
     std::vector<double> positions;
-    // Records that could not be read, with the error their reading raised, by record.
-    std::vector<std::pair<std::size_t, RuntimeError>> unreadable;
+    // Records that could not be read, with the error their reading raised (a
+    // TabulatedValueRefused for a value no calculation can use), by record.
+    std::vector<std::pair<std::size_t, std::exception_ptr>> unreadable;
     // True once the records are here; until then they are read from `source` (a
     // record set with the index day_number selected) on first use. A table with
     // neither serves no instant.
@@ -92,6 +136,9 @@ struct TabulatedTable {
         bool failed = false;
     };
     std::map<long long, Part> parts;
+    // Told as an interpolation refuses a chart for what the table holds (before the refusal
+    // is raised): the file has changed since its check. Kept as the table is read.
+    std::function<void()> fault_met;
 
     std::size_t size() const { return days.size(); }
     bool empty() const { return days.empty(); }
@@ -99,15 +146,15 @@ struct TabulatedTable {
 
 // The three tables the calculation interpolates in.
 struct TabulatedTables {
-    TabulatedTable planets{TabulatedTableKind::Planets, 3, {}, {}, {}, false, nullptr, {}};
-    TabulatedTable asteroids{TabulatedTableKind::Asteroids, 4, {}, {}, {}, false, nullptr, {}};
-    TabulatedTable chiron{TabulatedTableKind::Chiron, 1, {}, {}, {}, false, nullptr, {}};
+    TabulatedTable planets{TabulatedTableKind::Planets, 3, {}, {}, {}, false, nullptr, {}, {}};
+    TabulatedTable asteroids{TabulatedTableKind::Asteroids, 4, {}, {}, {}, false, nullptr, {}, {}};
+    TabulatedTable chiron{TabulatedTableKind::Chiron, 1, {}, {}, {}, false, nullptr, {}, {}};
 };
 
 // Ties the tables to the record sets of the open databases ("outer3.mdb" planets,
 // "asteroid.mdb" asteroids and chiron, each with the index day_number) and forgets any
-// records read before; call it whenever the databases are (re)opened. The record sets
-// must stay open until the tables are attached again or no longer used.
+// records read before (and fault_met); call it whenever the databases are (re)opened. The
+// record sets must stay open until the tables are attached again or no longer used.
 void attach_tabulated_tables(TabulatedTables& tables, db::Recordset* planets, db::Recordset* asteroids,
                              db::Recordset* chiron);
 
@@ -131,7 +178,8 @@ bool interpolate_tabulated(TabulatedTable& table, int column, double jde, Vector
 
 // The seek and six reads on the table in memory. Returns false when no record lies
 // before jde (the seek finds nothing); raises the RuntimeError the record set would
-// raise when a record of the window is missing (3021) or cannot be read.
+// raise when a record of the window is missing (3021) or cannot be read, and
+// TabulatedValueRefused where the window's days are not equally spaced.
 bool interpolate_table(const TabulatedTable& table, int column, double jde, Vector3& value);
 
 // The same on the record set itself, for one body column.
@@ -148,14 +196,16 @@ void interpolate_records(const TabulatedRecords& records, int column, double jde
 void store_heliocentric_from_vector(CalculationState& state, double x, double y, double z, int k);
 
 // Uranus, Neptune and Pluto into heliocentric 7, 8, 9 (geocentric 8, 9, 10). An instant
-// the table cannot serve shows "Fatal Error in OUTER3" (QZ14) and ends the program.
+// the table cannot serve shows "Fatal Error in OUTER3" (QZ14) and ends the program; a value
+// it holds that no calculation can use raises TabulatedValueRefused instead.
 void interpolate_uranus(CalculationState& state, TabulatedTables& tables, Messages& messages);
 void interpolate_neptune(CalculationState& state, TabulatedTables& tables, Messages& messages);
 void interpolate_pluto(CalculationState& state, TabulatedTables& tables, Messages& messages);
 
 // Chiron and the asteroids into heliocentric entry helio_count + 1 (geocentric
 // helio_count + 2). Set chiron_table_ok / asteroid_table_ok to True (-1), or to False
-// (0) with nothing shown when the instant lies outside the table or a read fails.
+// (0) with nothing shown when the instant lies outside the table or a read fails; a value
+// the table holds that no calculation can use raises TabulatedValueRefused.
 void interpolate_chiron(CalculationState& state, TabulatedTables& tables);
 void interpolate_juno(CalculationState& state, TabulatedTables& tables);
 void interpolate_vesta(CalculationState& state, TabulatedTables& tables);

@@ -1,6 +1,8 @@
 #include "data/atlas.h"
 
 #include "core/legacy_numeric.h"
+#include "data/place_records.h"
+#include "data/reference_databases.h"
 #include "data/row_faults.h"
 #include "platform/db/change_count.h"
 #include "platform/db/text_order.h"
@@ -19,14 +21,6 @@ namespace velmorak {
 namespace {
 
 bool name_before(std::string_view a, std::string_view b) { return db::compare_text_keys(a, b) < 0; }
-
-std::int32_t seconds_of_arc(const db::Value& degrees, const db::Value& minutes, const db::Value& seconds,
-                            bool negative) {
-    const double total = val(degrees.text_or_empty()) * 3600.0 + val(minutes.text_or_empty()) * 60.0 +
-                         val(seconds.text_or_empty());
-    const auto whole = static_cast<std::int32_t>(std::lround(total));
-    return negative ? -whole : whole;
-}
 
 // A zone row's population; none (Null), and a count below zero or a value that is no
 // count (a text, a BLOB, a number beyond 64 bits) that only another program can have
@@ -74,7 +68,8 @@ constexpr std::size_t kListsKept = 64;
 // populous places through the population index: they lie among the most populous places of
 // the file, and the range holds many more.
 constexpr std::size_t kNameBandsFrom = 10000;
-const std::array<std::string, 11> kPlaceFields = {"tpl_place",   "tpl_region",   "tpl_country", "tpl_lat_deg",
+// The fields of a place as kPlaceFields (place_records.h) names them, as the reads take them.
+const std::array<std::string, 11> kPlaceReadFields = {"tpl_place",   "tpl_region",   "tpl_country", "tpl_lat_deg",
                                                   "tpl_lat_ns",  "tpl_lat_min",  "tpl_lat_sec", "tpl_long_deg",
                                                   "tpl_long_ew", "tpl_long_min", "tpl_long_sec"};
 const std::array<std::string, 5> kZoneFields = {"tpl_place", "tpl_region", "tpl_country", "time_zone", "population"};
@@ -146,9 +141,11 @@ std::vector<std::uint32_t> first(std::size_t count) {
 
 }  // namespace
 
-Atlas::Atlas(std::function<db::Database&()> database) : database_(std::move(database)) {}
+Atlas::Atlas(std::function<db::Database&()> database, RowFaults* faults)
+    : database_(std::move(database)), faults_(faults) {}
 
-Atlas::Atlas(db::Database& database) : database_([&database]() -> db::Database& { return database; }) {}
+Atlas::Atlas(db::Database& database, RowFaults* faults)
+    : database_([&database]() -> db::Database& { return database; }), faults_(faults) {}
 
 std::uint32_t Atlas::country_id(std::string_view name) {
     if (const auto it = country_ids_.find(name); it != country_ids_.end()) return it->second;
@@ -511,11 +508,11 @@ void Atlas::add_place_of_zone_row(db::Recordset& places, const std::vector<db::V
     if (names[0].text_view().empty()) return;
     places.seek("=", names);
     if (places.no_match()) return;
-    AtlasPlace place = place_of_record(places);
-    if (!Wanted{country, region}(place.country, place.region)) return;
-    place.zone = zone;
-    place.population = population;
-    places_.push_back(std::move(place));
+    std::optional<AtlasPlace> place = place_of_record(places);
+    if (!place || !Wanted{country, region}(place->country, place->region)) return;
+    place->zone = zone;
+    place->population = population;
+    places_.push_back(std::move(*place));
 }
 
 std::vector<std::uint32_t> Atlas::search(std::string_view prefix, std::uint32_t country, std::uint32_t region,
@@ -615,19 +612,33 @@ std::vector<std::uint32_t> Atlas::find(db::Database& database, const std::string
     return most_populous_first(places_, limit);
 }
 
-AtlasPlace Atlas::place_of_record(const db::Recordset& places) {
+std::optional<AtlasPlace> Atlas::place_of_record(const db::Recordset& places) {
     std::array<db::Value, 11> v;
-    for (std::size_t f = 0; f < v.size(); ++f) v[f] = places.get(kPlaceFields[f]);
-    return place_of_values(v);
+    for (std::size_t f = 0; f < v.size(); ++f) v[f] = places.get(kPlaceReadFields[f]);
+    // The row is looked up only for a place to be named.
+    return place_of(v, [&places] { return places.bookmark().row; });
 }
 
-AtlasPlace Atlas::place_of_values(std::span<const db::Value> v) {
+std::optional<AtlasPlace> Atlas::place_of_values(std::span<const db::Value> v, std::int64_t row) {
+    return place_of(v, [row] { return row; });
+}
+
+template <typename Row>
+std::optional<AtlasPlace> Atlas::place_of(std::span<const db::Value> v, const Row& row) {
+    const PlacePointReading point = read_place_point(v.subspan(3));
+    if (!point.point) {
+        if (faults_)
+            faults_->note({std::string(kPlaceDatabaseFile), "places", row(),
+                           place_row_name(v[0].text_view(), v[1].text_view(), v[2].text_view()),
+                           kPlaceReadFields[point.field], v[point.field], std::string(point.wanted)});
+        return std::nullopt;
+    }
     AtlasPlace place;
     place.name = v[0].text_or_empty();
     place.region = region_id(v[1].text_view());
     place.country = country_id(v[2].text_view());
-    place.latitude = seconds_of_arc(v[3], v[5], v[6], v[4].text_view() == "S");
-    place.longitude = seconds_of_arc(v[7], v[9], v[10], v[8].text_view() == "E");
+    place.latitude = point.point->latitude;
+    place.longitude = point.point->longitude;
     return place;
 }
 
@@ -727,16 +738,17 @@ bool Atlas::most_populous_of_country(db::Database& database, std::uint32_t count
         if (int c = db::compare_text_keys(all.name[a.k], all.name[b.k])) return c < 0;
         return db::compare_text_keys(regions_[all.region[a.k]], regions_[all.region[b.k]]) < 0;
     });
-    if (populated.size() > limit) populated.resize(limit);
+    // A place whose point cannot be read is passed over for the next.
     auto places = database.open_table("places");
     std::optional<db::Bookmark> mark = all.mark;
-    for (const Populated& p : populated) {
-        mark->row = all.row[p.k];
+    for (auto p = populated.begin(); p != populated.end() && places_.size() < limit; ++p) {
+        mark->row = all.row[p->k];
         places->go_to(*mark);
-        AtlasPlace place = place_of_record(*places);
-        place.zone = p.zone;
-        place.population = p.population;
-        places_.push_back(std::move(place));
+        std::optional<AtlasPlace> place = place_of_record(*places);
+        if (!place) continue;
+        place->zone = p->zone;
+        place->population = p->population;
+        places_.push_back(std::move(*place));
     }
     return places_.size() >= limit;
 }
@@ -832,9 +844,15 @@ void Atlas::unpopulated_places_of_country(db::Database& database, const std::str
         if (int c = db::compare_text_keys(all.name[a], all.name[b])) return c < 0;
         return db::compare_text_keys(regions_[all.region[a]], regions_[all.region[b]]) < 0;
     };
-    const std::size_t wanted_count = std::min(rest.size(), limit - places_.size());
-    std::partial_sort(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(wanted_count), rest.end(), before);
-    rest.resize(wanted_count);
+    // Only as many are put in order as the list still wants; a place whose point cannot be
+    // read is passed over, and the next ones are put in order after it.
+    std::size_t in_order = 0;
+    const auto order_more = [&](std::size_t from) {
+        in_order = std::min(rest.size(), from + (limit - places_.size()));
+        std::partial_sort(rest.begin() + static_cast<std::ptrdiff_t>(from),
+                          rest.begin() + static_cast<std::ptrdiff_t>(in_order), rest.end(), before);
+    };
+    order_more(0);
 
     auto places = database.open_table("places");
     std::unique_ptr<db::Recordset> zone_table;
@@ -843,16 +861,18 @@ void Atlas::unpopulated_places_of_country(db::Database& database, const std::str
         zone_table->set_index(kNameIndex);
     }
     std::optional<db::Bookmark> mark = all.mark;
-    for (const std::size_t k : rest) {
-        mark->row = all.row[k];
+    for (std::size_t i = 0; i < rest.size() && places_.size() < limit; ++i) {
+        if (i == in_order) order_more(i);
+        mark->row = all.row[rest[i]];
         places->go_to(*mark);
-        AtlasPlace place = place_of_record(*places);
+        std::optional<AtlasPlace> place = place_of_record(*places);
+        if (!place) continue;
         if (zone_table) {
-            zone_table->seek("=", {db::Value(place.name), db::Value(regions_[place.region]),
-                                   db::Value(countries_[place.country])});
-            if (!zone_table->no_match()) place.zone = zone_table->get("time_zone").text_or_empty();
+            zone_table->seek("=", {db::Value(place->name), db::Value(regions_[place->region]),
+                                   db::Value(countries_[place->country])});
+            if (!zone_table->no_match()) place->zone = zone_table->get("time_zone").text_or_empty();
         }
-        places_.push_back(std::move(place));
+        places_.push_back(std::move(*place));
     }
 }
 
@@ -870,9 +890,11 @@ void Atlas::places_of_range(db::Database& database, const std::string& letters, 
         return db::compare_text_keys(country_name, z.country);
     };
     const Wanted wanted{country, region};
-    const auto visit = [&](std::span<const db::Value> v) {
+    const auto visit = [&](std::span<const db::Value> v, const db::Bookmark& mark) {
         if (v[0].text_view().empty()) return;
-        AtlasPlace place = place_of_values(v);
+        std::optional<AtlasPlace> point = place_of_values(v, mark.row);
+        if (!point) return;
+        AtlasPlace& place = *point;
         const std::string_view region_name = regions_[place.region];
         const std::string_view country_name = countries_[place.country];
         while (next_zone < zones.size() && compare_zone(place, region_name, country_name, zones[next_zone]) > 0)
@@ -885,9 +907,9 @@ void Atlas::places_of_range(db::Database& database, const std::string& letters, 
     };
     auto places = database.open_table("places");
     if (letters.empty()) {
-        places->read_all(kNameIndex, kPlaceFields, visit);
+        places->read_all(kNameIndex, kPlaceReadFields, visit);
     } else {
-        places->read_text_range(kNameIndex, kPlaceFields, letters, to, visit);
+        places->read_text_range(kNameIndex, kPlaceReadFields, letters, to, visit);
     }
 }
 
@@ -907,10 +929,10 @@ void Atlas::places_of_country_range(db::Database& database, const std::string& l
     const std::string to = range_end(letters);
     const std::array<db::Value, 1> in_country = {db::Value(countries_[country])};
     database.open_table("places")->read_text_range(
-        kCountryIndex, kPlaceFields, in_country, letters, to, [&](std::span<const db::Value> v, const db::Bookmark&) {
+        kCountryIndex, kPlaceReadFields, in_country, letters, to, [&](std::span<const db::Value> v, const db::Bookmark& mark) {
             if (v[0].text_view().empty()) return;
-            AtlasPlace place = place_of_values(v);
-            if (wanted(place.country, place.region)) places_.push_back(std::move(place));
+            std::optional<AtlasPlace> place = place_of_values(v, mark.row);
+            if (place && wanted(place->country, place->region)) places_.push_back(std::move(*place));
         });
     std::vector<ZoneRow> zones;
     database.open_table(kZoneTable)->read_text_range(
@@ -966,12 +988,12 @@ void Atlas::places_of_region(db::Database& database, std::uint32_t country, std:
     // The region's places through the places' (country, region) index, each with its zone row.
     const Wanted wanted{country, region};
     const std::array<db::Value, 2> in_region = {db::Value(countries_[country]), db::Value(regions_[region])};
-    database.open_table("places")->read_equal(kCountryRegionIndex, kPlaceFields, in_region,
-                                              [&](std::span<const db::Value> v, const db::Bookmark&) {
+    database.open_table("places")->read_equal(kCountryRegionIndex, kPlaceReadFields, in_region,
+                                              [&](std::span<const db::Value> v, const db::Bookmark& mark) {
                                                   if (v[0].text_view().empty()) return;
-                                                  AtlasPlace place = place_of_values(v);
-                                                  if (wanted(place.country, place.region))
-                                                      places_.push_back(std::move(place));
+                                                  std::optional<AtlasPlace> place = place_of_values(v, mark.row);
+                                                  if (place && wanted(place->country, place->region))
+                                                      places_.push_back(std::move(*place));
                                               });
     std::sort(places_.begin(), places_.end(),
               [this](const AtlasPlace& a, const AtlasPlace& b) { return name_order(a, b); });

@@ -10,8 +10,12 @@
 // (another program's) reads ranges of names, each country's places and the zone table's
 // populations instead. Kept between searches while the place database is unchanged
 // (db::change_count(); a write to another file is no change): each search's places, the
-// lists of countries and regions, and what the reads without the indexes read.
+// lists of countries and regions, and what the reads without the indexes read. A place whose
+// coordinate fields another program left holding what the place window's check refuses
+// (read_place_point) has no point: it is left out of every list and noted, once, in the
+// faults the atlas is given.
 
+#include "data/row_faults.h"
 #include "platform/db/recordset.h"
 
 #include <cstdint>
@@ -44,9 +48,10 @@ public:
 
     // Reads the tables "places" and "place_time_zones" of the place database `database`
     // gives at each read (the one open now: a backup reopens it); a database without
-    // the zone table gives places without zones.
-    explicit Atlas(std::function<db::Database&()> database);
-    explicit Atlas(db::Database& database);
+    // the zone table gives places without zones. The places left out for their point are
+    // noted in `faults` (none: not noted).
+    explicit Atlas(std::function<db::Database&()> database, RowFaults* faults = nullptr);
+    explicit Atlas(db::Database& database, RowFaults* faults = nullptr);
 
     // The places of the last search; search() gives their indexes.
     std::size_t size() const { return places_.size(); }
@@ -188,12 +193,17 @@ private:
     // any); the row of a place renamed or deleted since names none.
     void add_place_of_zone_row(db::Recordset& places, const std::vector<db::Value>& names, std::string_view zone,
                                std::int64_t population, std::uint32_t country, std::uint32_t region);
-    AtlasPlace place_of_record(const db::Recordset& places);
-    AtlasPlace place_of_values(std::span<const db::Value> values);
+    // The place of the places table's current record, or of the values of its fields
+    // (kPlaceFields' order) read from row `row`; none, noted, where its point cannot be read.
+    std::optional<AtlasPlace> place_of_record(const db::Recordset& places);
+    std::optional<AtlasPlace> place_of_values(std::span<const db::Value> values, std::int64_t row);
+    template <typename Row>
+    std::optional<AtlasPlace> place_of(std::span<const db::Value> values, const Row& row);
     // The order of the (place, region, country) index.
     bool name_order(const AtlasPlace& a, const AtlasPlace& b) const;
 
     std::function<db::Database&()> database_;
+    RowFaults* faults_ = nullptr;
     Held held_;
     std::vector<AtlasPlace> places_;
     std::uint64_t generation_ = 0;

@@ -330,6 +330,7 @@ void AtlasLookup::begin() {
 
 void AtlasLookup::search() {
     matches = atlas_.search(trim_blanks(search_text), country, region);
+    if (faults_ && messages_) faults_->tell(*messages_, kAtlasPlacesLeftOut);
     chosen.reset();
     if (matches.empty()) {
         control.Latitude = kAtlasNoPlace;

@@ -113,10 +113,18 @@ std::optional<EntryControl> hand_event_to_atlas(const EntryWindowModel& model, b
                                                 bool time_input_secs, AtlasControl& control,
                                                 Messages& messages);
 
+// What the atlas windows say after the places a search left out for their point, named.
+inline constexpr std::string_view kAtlasPlacesLeftOut =
+    "VELMORAK leaves these places out of the atlas. Each is put right in ATLAS DATABASE: find the place "
+    "there, correct the field named and press SAVE PLACE NAME.";
+
 // The state of one atlas window: the control, the search and the list of places found.
 class AtlasLookup {
 public:
-    explicit AtlasLookup(Atlas& atlas) : atlas_(atlas) {}
+    // `faults` and `messages`: the places the atlas leaves out for their point are noted in
+    // the first (the atlas's own) and told through the second after each search, each once.
+    explicit AtlasLookup(Atlas& atlas, RowFaults* faults = nullptr, Messages* messages = nullptr)
+        : atlas_(atlas), faults_(faults), messages_(messages) {}
 
     AtlasControl control;
     std::string search_text;
@@ -154,6 +162,8 @@ private:
     bool refuse_without_place(Messages& messages) const;
 
     Atlas& atlas_;
+    RowFaults* faults_;
+    Messages* messages_;
 };
 
 }  // namespace velmorak

@@ -294,6 +294,16 @@ void FileChecks::record_sound(const std::string& path, const Start& start) const
     write_and_keep(record_, std::move(entries));
 }
 
+void FileChecks::forget_sound(const std::string& path) const {
+    const std::string key = record_key(path);
+    Record entries = read_record(record_);
+    const std::size_t before = entries.checks.size();
+    std::erase_if(entries.checks, [&](const Entry& e) { return e.key == key; });
+    if (entries.checks.size() == before) return;  // nothing to forget: nothing written
+    leave_out_gone(entries);
+    write_and_keep(record_, std::move(entries));
+}
+
 db::LastSeen FileChecks::last_seen(const std::string& path) const {
     const std::string key = record_key(path);
     const Record entries = read_record(record_);

@@ -77,6 +77,12 @@ public:
     // check at the next open, so failures here are silent.
     void record_sound(const std::string& path, const Start& start) const;
 
+    // Forgets that a check found the file sound, so that its next opening checks it whole:
+    // a reader met in it what the check would have refused (another program's change the
+    // record could not see, or one a check of an earlier build did not look for). A record
+    // that cannot be written costs only that the file is not checked again.
+    void forget_sound(const std::string& path) const;
+
     // Runs `check` (true when it found the file sound) unless the file is as a check last
     // found it sound, and records a sound outcome. What `check` throws passes on unrecorded.
     void check_when_changed(const std::string& path, const std::function<bool()>& check) const;

@@ -44,7 +44,9 @@ inline constexpr const char* kOptionDatabaseFile = "option.mdb";
 inline constexpr std::string_view kOptionRowsLeftOut =
     "A colour set holding such a value is left out (charts are drawn in black and white) until it is put right in "
     "DISPLAY COLOURS or PRINTER COLOURS, which open it with those fields black and clear; an aspect set holding one "
-    "cannot be read (\"ERROR READING ASPECT SET\") until the aspect is put right in ASPECT / ORB SET.";
+    "cannot be read (\"ERROR READING ASPECT SET\") until the aspect is put right in ASPECT / ORB SET; a zodiac holding "
+    "one is left out of the zodiac lists and cannot be used (the zodiac in force stays) until it is put right in "
+    "ZODIAC.";
 
 // Opens "option.mdb" in the data folder with its tables option_name, options,
 // zodiac (index zodiac_name), aspects (index aspect_set) and colour (index

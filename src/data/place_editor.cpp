@@ -176,9 +176,20 @@ void PlaceEditor::display_place() {
     const std::optional<db::Bookmark> mark = db::Bookmark::from_text(m_.place_bookmark);
     if (!mark) throw RuntimeError(error_number::invalid_bookmark, "Not a valid bookmark.");
     rs.go_to(*mark);
+    std::array<db::Value, kPlaceBoxCount> values;
     for (std::size_t i = 0; i < kPlaceFields.size(); ++i) {
-        m_.set_text(static_cast<B>(i), rs.get(kPlaceFields[i]).text_or_empty());
+        values[i] = rs.get(kPlaceFields[i]);
+        m_.set_text(static_cast<B>(i), values[i].text_or_empty());
     }
+    // A point another program stored that the window's check refuses is named here, where
+    // SAVE PLACE NAME puts it right (the atlas leaves such a place out), once a run in this
+    // window whatever the atlas told.
+    const PlacePointReading point = read_place_point(std::span<const db::Value>(values).subspan(3));
+    if (point.point) return;
+    shown_faults_.note({std::string(kPlaceDatabaseFile), "places", mark->row,
+                        place_row_name(values[0].text_view(), values[1].text_view(), values[2].text_view()),
+                        std::string(kPlaceFields[point.field]), values[point.field], std::string(point.wanted)});
+    shown_faults_.tell(messages_, kPlaceShownToBePutRight);
 }
 
 bool PlaceEditor::validate() {

@@ -17,6 +17,10 @@
 namespace velmorak {
 
 inline constexpr const char* kPlaceWindowCaption = "TOWN LATITUDE AND LONGITUDE WINDOW";
+// What the window says after the place it shows, named for a coordinate field its check
+// refuses.
+inline constexpr std::string_view kPlaceShownToBePutRight =
+    "The atlas leaves such a place out. Correct the field named in this window and press SAVE PLACE NAME.";
 
 // The eleven boxes, in the order of the record's fields.
 enum class PlaceBox {
@@ -132,6 +136,8 @@ private:
     ReferenceDatabases& db_;
     Messages& messages_;
     ShowErrors show_errors_;
+    // The places shown whose point the window's check refuses, each named once.
+    RowFaults shown_faults_;
 };
 
 }  // namespace velmorak

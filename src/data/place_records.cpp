@@ -1,6 +1,7 @@
 #include "data/place_records.h"
 
 #include "core/messages.h"
+#include "data/row_faults.h"
 
 namespace velmorak {
 
@@ -12,7 +13,92 @@ bool blank_after_trailing_trim(const std::string& text) {
     return text.find_last_not_of(' ') == std::string::npos;
 }
 
+// A coordinate part as the place window's check reads its box: none for a blank box (but
+// `blank_is_zero`), a character other than a digit or a first minus sign, a number beyond
+// `high` or below 0 ("-" and "-0" are 0, as the check reads them).
+std::optional<std::int32_t> coordinate_part(std::string_view text, std::int32_t high, bool blank_is_zero) {
+    if (text.find_first_not_of(' ') == std::string_view::npos) {
+        if (blank_is_zero) return 0;
+        return std::nullopt;
+    }
+    const bool negative = text.front() == '-';
+    std::int32_t value = 0;
+    for (std::size_t i = negative ? 1 : 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > high) return std::nullopt;  // read no further: a long text of digits is no overflow
+    }
+    if (negative && value != 0) return std::nullopt;
+    return value;
+}
+
+// The text of a stored value as the place window shows it in a box.
+std::string_view box_text_of(const db::Value& value, std::string& kept) {
+    if (value.is_text() || value.is_blob()) return value.text_view();
+    kept = value.text_or_empty();
+    return kept;
+}
+
 }  // namespace
+
+PlacePointReading read_place_point(std::span<const db::Value> v) {
+    struct Part {
+        std::int32_t high;
+        bool blank_is_zero;
+        std::string_view wanted;
+    };
+    // tpl_lat_deg, tpl_lat_ns, tpl_lat_min, tpl_lat_sec, then the same of the longitude.
+    static constexpr Part kLatitude[] = {{89, false, "a whole number from 0 to 89"},
+                                         {0, false, "\"N\" or \"S\""},
+                                         {59, false, "a whole number from 0 to 59"},
+                                         {59, true, "a whole number from 0 to 59, or nothing"}};
+    static constexpr Part kLongitude[] = {{179, false, "a whole number from 0 to 179"},
+                                          {0, false, "\"E\" or \"W\""},
+                                          {59, false, "a whole number from 0 to 59"},
+                                          {59, true, "a whole number from 0 to 59, or nothing"}};
+    PlacePointReading reading;
+    std::int32_t seconds[2] = {0, 0};
+    for (std::size_t side = 0; side < 2; ++side) {
+        const Part* parts = side == 0 ? kLatitude : kLongitude;
+        const char* letters = side == 0 ? "NS" : "WE";  // the second one negative
+        std::int32_t total = 0;
+        bool second_letter = false;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const std::size_t at = 4 * side + k;
+            std::string kept;
+            const std::string_view text = box_text_of(v[at], kept);
+            bool taken = true;
+            if (k == 1) {
+                taken = text.size() == 1 && (text[0] == letters[0] || text[0] == letters[1]);
+                second_letter = taken && text[0] == letters[1];
+            } else if (const std::optional<std::int32_t> part = coordinate_part(text, parts[k].high, parts[k].blank_is_zero)) {
+                total += *part * (k == 0 ? 3600 : k == 2 ? 60 : 1);
+            } else {
+                taken = false;
+            }
+            if (!taken) {
+                reading.field = 3 + at;
+                reading.wanted = parts[k].wanted;
+                return reading;
+            }
+        }
+        // South and east are negative.
+        seconds[side] = second_letter ? -total : total;
+    }
+    reading.point = PlacePoint{seconds[0], seconds[1]};
+    return reading;
+}
+
+std::string place_row_name(std::string_view place, std::string_view region, std::string_view country) {
+    std::string name(place);
+    for (const std::string_view part : {region, country}) {
+        if (part.empty()) continue;
+        if (!name.empty()) name += ", ";
+        name += part;
+    }
+    return "the place \"" + shortened_text(name) + "\"";
+}
 
 void write_place_record(db::Recordset& places_recordset, const PlaceEntry& entry) {
     const std::array<const std::string*, 11> texts = {

@@ -4,6 +4,9 @@
 #include "platform/db/recordset.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +34,30 @@ struct PlaceEntry {
 inline constexpr std::array<std::string_view, 11> kPlaceFields = {
     "tpl_place", "tpl_region", "tpl_country", "tpl_lat_deg", "tpl_lat_ns", "tpl_lat_min",
     "tpl_lat_sec", "tpl_long_deg", "tpl_long_ew", "tpl_long_min", "tpl_long_sec"};
+
+// A place's point, in seconds of arc, north and west positive, as the atlas hands it on.
+struct PlacePoint {
+    std::int32_t latitude = 0;
+    std::int32_t longitude = 0;
+};
+
+// What a place's coordinate fields give, read by the place window's own check of its boxes
+// (validate_place_entry): degrees from 0 to 89 (latitude) or 179 (longitude), minutes and
+// seconds from 0 to 59, each a text of digits as the window shows it (a minus sign only
+// before zeros; seconds without a value, empty or blank are 0, as the check fills that box),
+// and the sides "N" or "S", "E" or "W" exactly. Another program may have stored anything
+// there: a value the check refuses gives no point, and names the first such field.
+struct PlacePointReading {
+    std::optional<PlacePoint> point;
+    std::size_t field = 0;   // where there is none: the field's index in kPlaceFields (3 to 10)
+    std::string_view wanted;  // and what the check takes there ("a whole number from 0 to 89")
+};
+// `coordinates`: the values of tpl_lat_deg to tpl_long_sec, in the order of kPlaceFields.
+PlacePointReading read_place_point(std::span<const db::Value> coordinates);
+
+// How the messages name a place: "the place \"Paris, Île-de-France, France\"" (the parts
+// that are not empty).
+std::string place_row_name(std::string_view place, std::string_view region, std::string_view country);
 
 // Sets the eleven fields of the current record (being edited or added) to the texts,
 // unchanged. Neither starts nor commits the change.

@@ -126,10 +126,6 @@ std::vector<std::string> tabulated_fields(std::string_view table) {
     return fields;
 }
 
-// The largest position along an axis, in astronomical units, a tabulated body may take:
-// far beyond the farthest body's (Pluto's, under 50).
-constexpr double kFarthestPosition = 1000.0;
-
 // The first value of the tables a calculation cannot use (another program's: no value, a
 // text, a BLOB, an infinity where a number is wanted), as a line naming the file, table,
 // row and field; "" where every value is a number. A table lacking a field is the check's
@@ -145,11 +141,11 @@ std::string tabulated_value_fault(db::Database& database, std::string_view file_
             auto rs = database.open_table(table);
             rs->read_all(kDayNumberIndex, fields, [&](std::span<const db::Value> values, const db::Bookmark& mark) {
                 for (std::size_t i = 0; i < values.size(); ++i) {
-                    const std::optional<double> number = usable_number(values[i]);
                     // A position is a body's distance from the Sun along an axis: a number far
-                    // beyond the solar system's makes every calculation of it fail.
+                    // beyond the solar system's makes every calculation of it fail. The
+                    // interpolations hold what they read to the same rule.
                     const bool position = i > 0;
-                    if (!number || (position && std::fabs(*number) > kFarthestPosition))
+                    if (!tabulated_number(values[i], position))
                         throw Met{{std::string(file_name), table, mark.row, "", fields[i], values[i],
                                    position ? "a number from -1000 to 1000 (astronomical units)" : "a number"}};
                 }
@@ -618,6 +614,27 @@ void open_time_change(ReferenceDatabases& databases, Messages& messages,
                                         description));
 }
 
+namespace {
+
+// What a table does when an interpolation refuses a chart for what the file holds: the file
+// changed since its check (or was found sound by a check that did not read its values), so
+// its record of a sound check goes, once, and the next start checks it whole, replacing it.
+std::function<void()> forget_check_when_refused(std::string_view data_folder, std::string_view file_name) {
+    const std::string folder(data_folder);
+    const std::string path = resolved_path(data_file_path(data_folder, file_name));
+    return [folder, path, forgotten = false]() mutable {
+        if (forgotten) return;
+        forgotten = true;
+        try {
+            FileChecks{folder}.forget_sound(path);
+        } catch (const std::exception&) {
+            // Not forgotten: the file is only not checked again.
+        }
+    };
+}
+
+}  // namespace
+
 void open_outer3_database(ReferenceDatabases& databases, Messages& messages,
                           std::string_view data_folder) {
     databases.outer3_database =
@@ -626,6 +643,7 @@ void open_outer3_database(ReferenceDatabases& databases, Messages& messages,
             databases.outer3_recordset->set_index("day_number");
         });
     attach_tabulated_table(databases.tabulated_tables.planets, databases.outer3_recordset.get());
+    databases.tabulated_tables.planets.fault_met = forget_check_when_refused(data_folder, kOuter3DatabaseFile);
 }
 
 void open_asteroid_database(ReferenceDatabases& databases, Messages& messages,
@@ -639,6 +657,9 @@ void open_asteroid_database(ReferenceDatabases& databases, Messages& messages,
         });
     attach_tabulated_table(databases.tabulated_tables.asteroids, databases.asteroids_recordset.get());
     attach_tabulated_table(databases.tabulated_tables.chiron, databases.chiron_recordset.get());
+    const std::function<void()> forget = forget_check_when_refused(data_folder, kAsteroidDatabaseFile);
+    databases.tabulated_tables.asteroids.fault_met = forget;
+    databases.tabulated_tables.chiron.fault_met = forget;
 }
 
 void open_stars_database(ReferenceDatabases& databases, Messages& messages,

@@ -7,25 +7,6 @@ namespace velmorak {
 
 namespace {
 
-constexpr std::size_t kShownCharacters = 40;
-
-// The first `count` characters of a UTF-8 text (bytes of a character kept together).
-std::string first_characters(std::string_view text, std::size_t count) {
-    std::size_t at = 0;
-    for (std::size_t n = 0; at < text.size() && n < count; ++n) {
-        ++at;
-        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
-    }
-    return std::string(text.substr(0, at));
-}
-
-std::size_t characters(std::string_view text) {
-    std::size_t n = 0;
-    for (const char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
-}
-
 bool same_fault(const RowFault& a, const RowFault& b) {
     return a.file == b.file && a.table == b.table && a.row == b.row && a.field == b.field && a.value == b.value;
 }
@@ -49,26 +30,6 @@ void RowFaults::tell(Messages& messages, std::string_view consequence) {
     if (!any_untold()) return;
     messages.show(std::string(kRowFaultsTitle), row_faults_text(take_untold(), consequence), MessageIcon::Exclamation,
                   MessageButtons::Ok);
-}
-
-std::string stored_value_text(const db::Value& value) {
-    if (value.is_null()) return "no value";
-    if (value.is_blob())
-        return "a BLOB of " + counted(static_cast<long long>(value.text_view().size()), "byte", "bytes");
-    if (value.is_bool()) return value.as_bool() ? "True" : "False";
-    if (value.is_number()) return "the number " + value.as_text();
-    const std::string_view text = value.text_view();
-    if (text.empty()) return "an empty text";
-    if (text.find_first_not_of(" \t") == std::string_view::npos) return "blanks";
-    const std::string shown = first_characters(text, kShownCharacters);
-    if (shown.size() == text.size()) return "the text \"" + shown + "\"";
-    return "a text of " + counted(static_cast<long long>(characters(text)), "character", "characters") +
-           " beginning \"" + shown + "…\"";
-}
-
-std::string shortened_text(std::string_view text) {
-    const std::string shown = first_characters(text, kShownCharacters);
-    return shown.size() == text.size() ? shown : shown + "…";
 }
 
 std::string row_fault_line(const RowFault& fault) {

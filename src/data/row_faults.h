@@ -7,6 +7,7 @@
 // is called damage, which only SQLite's own check finds.
 
 #include "core/messages.h"
+#include "core/stored_value_text.h"  // how the lines show a stored value
 #include "platform/db/recordset.h"
 
 #include <cstdint>
@@ -43,13 +44,6 @@ private:
     std::vector<RowFault> noted_;
     std::size_t told_ = 0;
 };
-
-// How a message shows a stored value: "no value", "an empty text", "blanks", "the text
-// \"abc\"" (a long one cut after 40 characters), "a BLOB of 2 bytes", "the number 2.5".
-std::string stored_value_text(const db::Value& value);
-
-// A stored text as a message names it: whole up to 40 characters, else its first 40 and "…".
-std::string shortened_text(std::string_view text);
 
 // One line a fault: "option.mdb, table \"colour\", row 3 (the colour set \"Screen\"), field
 // \"display_or_printer\": the text \"abc\", where a number is wanted".

@@ -1,13 +1,20 @@
 #include "data/zodiac_table.h"
 
 #include "common/zodiac_editor_rules.h"
+#include "common/zodiac_setup.h"
+
+#include <algorithm>
+#include <functional>
 
 namespace velmorak {
 
-ZodiacRecord read_zodiac_record(const db::Recordset& zodiacs) {
+namespace {
+
+// A zodiac of the record's values, one a box in the order of zodiac_boxes().
+ZodiacRecord zodiac_record_of(const std::function<db::Value(std::size_t)>& value) {
     ZodiacEditor boxes;
-    for (const ZodiacBoxInfo& info : zodiac_boxes())
-        set_zodiac_box(boxes, info.box, zodiacs.get(info.field).text_or_empty());
+    for (std::size_t k = 0; k < zodiac_boxes().size(); ++k)
+        set_zodiac_box(boxes, zodiac_boxes()[k].box, value(k).text_or_empty());
     ZodiacRecord r;
     r.Name = boxes.z_name;
     r.star = boxes.z_star;
@@ -23,6 +30,64 @@ ZodiacRecord read_zodiac_record(const db::Recordset& zodiacs) {
     r.z_degs = boxes.z_degs;
     r.z_mins = boxes.z_mins;
     return r;
+}
+
+// Notes the zodiac of row `row` where set-up refuses it for a field's text; `value` gives
+// each box's stored value.
+bool note_unusable(const ZodiacRecord& record, std::int64_t row, const std::function<db::Value(std::size_t)>& value,
+                   RowFaults& faults) {
+    const std::optional<ZodiacFieldFault> fault = unusable_zodiac_field(record);
+    if (!fault) return true;
+    std::size_t box = 0;
+    while (box < zodiac_boxes().size() && zodiac_boxes()[box].field != fault->field) ++box;
+    faults.note({"option.mdb", "zodiac", row, "the zodiac \"" + shortened_text(record.Name) + "\"",
+                 std::string(fault->field), value(box), fault->wanted});
+    return false;
+}
+
+}  // namespace
+
+ZodiacRecord read_zodiac_record(const db::Recordset& zodiacs) {
+    return zodiac_record_of([&](std::size_t k) { return zodiacs.get(zodiac_boxes()[k].field); });
+}
+
+namespace {
+
+// Whether the table has each box's field: a table another program made may lack some, which
+// these looks read as no value (set-up's own reading of the zodiac tells of them).
+std::vector<bool> fields_present(const db::Recordset& zodiacs) {
+    std::vector<bool> present;
+    for (const ZodiacBoxInfo& info : zodiac_boxes())
+        present.push_back(std::any_of(zodiacs.fields().begin(), zodiacs.fields().end(),
+                                      [&](const db::FieldDef& f) { return db::same_table_name(f.name, info.field); }));
+    return present;
+}
+
+}  // namespace
+
+bool zodiac_record_usable(const db::Recordset& zodiacs, RowFaults& faults) {
+    const std::vector<bool> present = fields_present(zodiacs);
+    const auto value = [&](std::size_t k) {
+        return present[k] ? zodiacs.get(zodiac_boxes()[k].field) : db::Value();
+    };
+    const ZodiacRecord record = zodiac_record_of(value);
+    if (!unusable_zodiac_field(record)) return true;
+    return note_unusable(record, zodiacs.bookmark().row, value, faults);
+}
+
+void check_zodiac_records(db::Recordset& zodiacs, RowFaults& faults) {
+    const std::vector<bool> present = fields_present(zodiacs);
+    std::vector<std::string> fields;
+    std::vector<std::size_t> read_at(present.size(), 0);
+    for (std::size_t k = 0; k < present.size(); ++k) {
+        if (!present[k]) continue;
+        read_at[k] = fields.size();
+        fields.emplace_back(zodiac_boxes()[k].field);
+    }
+    zodiacs.read_all("zodiac_name", fields, [&](std::span<const db::Value> values, const db::Bookmark& mark) {
+        const auto value = [&](std::size_t k) { return present[k] ? values[read_at[k]] : db::Value(); };
+        note_unusable(zodiac_record_of(value), mark.row, value, faults);
+    });
 }
 
 void add_zodiac_record(db::Recordset& zodiacs, const ZodiacEditor& editor) {

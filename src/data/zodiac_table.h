@@ -4,6 +4,7 @@
 // editor's boxes written into a record, and the stored names.
 
 #include "common/zodiac_records.h"
+#include "data/row_faults.h"
 #include "platform/db/recordset.h"
 
 #include <string>
@@ -20,5 +21,12 @@ void add_zodiac_record(db::Recordset& zodiacs, const ZodiacEditor& editor);
 
 // The names of the stored zodiacs in the order of the index zodiac_name.
 std::vector<std::string> stored_zodiac_names(db::Recordset& zodiacs);
+
+// A stored zodiac set-up refuses for a text in a field it reads that the zodiac editor
+// would not take there (unusable_zodiac_field, common/zodiac_setup.h), noted in `faults`
+// naming option.mdb, the table, the row and the field: of the current record (false where
+// it is such a zodiac), and of every record (the start's look, which names them all once).
+bool zodiac_record_usable(const db::Recordset& zodiacs, RowFaults& faults);
+void check_zodiac_records(db::Recordset& zodiacs, RowFaults& faults);
 
 }  // namespace velmorak

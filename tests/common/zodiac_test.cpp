@@ -262,10 +262,13 @@ TEST(SelectZodiac, UnknownReferenceStarIsRefusedAndTheZodiacBeforeIsKept) {
     expect_equal_signs(fresh);
 }
 
-// A zodiac another program stored with a number set-up cannot read (one no Double holds, or
-// an epoch date beyond 16 bits) is refused as an unknown star is, naming the field; the
-// zodiac in force stays. A star zodiac's date is not read, and may hold anything.
-TEST(SelectZodiac, AStoredNumberSetUpCannotReadIsRefusedAndTheZodiacBeforeIsKept) {
+// A zodiac another program stored with a text in a field set-up reads that the zodiac
+// editor would not take there (letters, which set-up's reading of the leading number takes
+// for 0; a fraction; a number beyond the box's range, or one no Double holds; an epoch date
+// beyond 16 bits) is refused as an unknown star is, naming the field; the zodiac in force
+// stays. A star zodiac's date and an equal zodiac's sign starts are not read, and may hold
+// anything; a field without a text reads as 0.
+TEST(SelectZodiac, AStoredTextTheEditorWouldNotTakeIsRefusedAndTheZodiacBeforeIsKept) {
     ZodiacTable table;
     table.records["Spica 180"] = star_zodiac("Spica 180", "Spica", "180");
     RecordingMessages messages;
@@ -290,6 +293,16 @@ TEST(SelectZodiac, AStoredNumberSetUpCannotReadIsRefusedAndTheZodiacBeforeIsKept
         {"epoch month beyond 16 bits", epoch_zodiac("1", "40000", "1950", "G", "0", "0", "0"), "MONTH \"40000\""},
         {"position no Double holds", star_zodiac("Far", "Spica", "1e999"), "DEGREES \"1e999\""},
         {"a sign start no Double holds", unequal, "SIGN START MINUTES \"1e400\""},
+        {"letters in the position", star_zodiac("Vega", "Spica", "Vega"), "DEGREES \"Vega\""},
+        {"a number before letters", star_zodiac("Odd", "Spica", "12abc"), "DEGREES \"12abc\""},
+        {"a fraction of a minute", epoch_zodiac("1", "1", "1950", "G", "0", "7.5", "0"), "MINUTES \"7.5\""},
+        {"seconds beyond the box's", epoch_zodiac("1", "1", "1950", "G", "0", "0", "60"), "SECONDS \"60\""},
+        {"a negative position", star_zodiac("Odd", "Spica", "-40000"), "DEGREES \"-40000\""},
+        {"a BLOB's bytes", star_zodiac("Odd", "Spica", "\x01\xff"), "DEGREES \"\x01\xff\""},
+        {"blanks among digits", epoch_zodiac("1", " 7", "1950", "G", "0", "0", "0"), "MONTH \" 7\""},
+        {"letters in the epoch day", epoch_zodiac("first", "1", "1950", "G", "0", "0", "0"), "DAY \"first\""},
+        {"a long text", star_zodiac("Odd", "Spica", std::string(300, 'y')),
+         "DEGREES \"yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy…\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -308,8 +321,20 @@ TEST(SelectZodiac, AStoredNumberSetUpCannotReadIsRefusedAndTheZodiacBeforeIsKept
     }
     ZodiacRecord star = star_zodiac("Star with any date", "Spica", "180");
     star.year = "99999";
+    star.day = "Vega";
+    star.z_degs[3] = "Vega";
     EXPECT_EQ(unreadable_zodiac_field(star), std::nullopt);
     EXPECT_EQ(unreadable_zodiac_field(epoch_zodiac("1", "1", "1950", "G", "0", "0", "0")), std::nullopt);
+    // No text, or blanks, reads as 0: the zodiac is set up with it.
+    table.records["Blank"] = star_zodiac("Blank", "Spica", "180");
+    table.records["Blank"].Min = "";
+    table.records["Blank"].sec = "   ";
+    EXPECT_EQ(unreadable_zodiac_field(table.records["Blank"]), std::nullopt);
+    current = "Blank";
+    messages.clear();
+    EXPECT_EQ(select_zodiac(current, table.lookup(), nullptr, state, messages), ZodiacSelection::set);
+    EXPECT_EQ(state.sidereal_reference_longitude, 180.0f);
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST(ZodiacEditor, CopyRunsTheChangeMarkAndClearsItLast) {

@@ -6,6 +6,7 @@
 #include "core/tabulated_fixture.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 
@@ -204,7 +205,6 @@ TEST(TabulatedBodies, LongitudesAreNotReducedToOneTurn) {
 struct FatalCase {
     const char* what;
     double offset;
-    NullField null_field;
     const char* text;
 };
 
@@ -212,20 +212,18 @@ struct FatalCase {
 // made it fail; before the first record no error is pending, so the number is 0.
 TEST(TabulatedBodies, OuterPlanetFailuresAreFatalWithTheirError) {
     const FatalCase cases[] = {
-        {"at the first record", 0.0, {}, "QZ14-Error  0 - . This is a fatal error. Please contact Wessikar"},
-        {"before the usable range", 3.0, {},
+        {"at the first record", 0.0, "QZ14-Error  0 - . This is a fatal error. Please contact Wessikar"},
+        {"before the usable range", 3.0,
          "QZ14-Error  3021 - No current record.. This is a fatal error. Please contact Wessikar"},
-        {"after the usable range", 19.0, {},
+        {"after the usable range", 19.0,
          "QZ14-Error  3021 - No current record.. This is a fatal error. Please contact Wessikar"},
-        {"an empty field in the window", 10.0, {6, "neptune_z_position"},
-         "QZ14-Error  94 - Invalid use of Null. This is a fatal error. Please contact Wessikar"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         TabulatedTables tables;
         tables.planets = make_tabulated_table(folder.file("outer3.mdb"), TabulatedTableKind::Planets,
-                                              tabulated_days(kFirst, kStep, kCount), wavy, c.null_field)
+                                              tabulated_days(kFirst, kStep, kCount), wavy)
                              .table;
         CalculationState state = state_at(kFirst + c.offset);
         RecordingMessages messages;
@@ -241,7 +239,7 @@ TEST(TabulatedBodies, ChironAndAsteroidsOutsideTheirTableClearTheFlagAndWriteNot
     TempFolder folder;
     TabulatedTables tables;
     tables.asteroids = make_tabulated_table(folder.file("asteroid.mdb"), TabulatedTableKind::Asteroids,
-                                            tabulated_days(kFirst, kStep, kCount), wavy, {4, "pallas_x_position"})
+                                            tabulated_days(kFirst, kStep, kCount), wavy)
                            .table;
     tables.chiron = make_tabulated_table(folder.file("asteroid.mdb"), TabulatedTableKind::Chiron,
                                          tabulated_days(kFirst, kStep, kCount), wavy)
@@ -264,14 +262,100 @@ TEST(TabulatedBodies, ChironAndAsteroidsOutsideTheirTableClearTheFlagAndWriteNot
             state.position_lists.helio_longitudes[10] = 99.0;
             state.position_lists.geo_longitudes[11] = 99.0;
             body.interpolate(state, tables);
-            // Inside: 10 and 18 serve Chiron; the asteroids' window at 10 holds the record
-            // with an empty Pallas field, which none of the four can read.
-            const bool asteroid = std::string(body.name) != "chiron";
-            const bool inside = offset == 18.0 || (offset == 10.0 && !asteroid);
+            // Inside: 10 and 18.
+            const bool inside = offset == 18.0 || offset == 10.0;
             EXPECT_EQ(state.*body.flag, inside ? -1 : 0);
             EXPECT_EQ(state.position_lists.helio_longitudes[10] != 99.0, inside);
             EXPECT_EQ(state.position_lists.geo_longitudes[11] != 99.0, inside);
             EXPECT_EQ(state.position_lists.helio_count, kHelioFixedCount);
+        }
+    }
+}
+
+// A value another program wrote into a table while the program runs, which no calculation
+// can use (no value, letters, a BLOB, an infinity, a position beyond 1,000 AU, a day that is
+// no number, a record taken out), met by the interpolation of an outer planet or of an
+// asteroid: the chart is refused, not ended, in words naming the file, table, row and field
+// (or the days between which a record is missing), whether the parts around the instant or
+// the whole table serve it, and the table's hook hears that the file changed.
+TEST(TabulatedBodies, AValueNoCalculationCanUseRefusesTheChartNamingItsRowAndField) {
+    struct Case {
+        const char* what;
+        TabulatedTableKind kind;
+        const char* field;
+        const char* sql;  // given to record 6 of 12 (day kFirst + 12); "" takes the record out
+        const char* named;
+    };
+    const Case cases[] = {
+        {"no value", TabulatedTableKind::Planets, "neptune_z_position", "NULL",
+         "outer3.mdb, table \"planets\", row 7, field \"neptune_z_position\": no value, where a number from -1000 "
+         "to 1000 (astronomical units) is wanted"},
+        {"letters", TabulatedTableKind::Planets, "uranus_x_position", "'Vega'", "field \"uranus_x_position\": the text \"Vega\""},
+        {"a BLOB", TabulatedTableKind::Asteroids, "pallas_y_position", "x'00ff41'",
+         "asteroid.mdb, table \"asteroids\", row 7, field \"pallas_y_position\": a BLOB of 3 bytes"},
+        {"an infinity", TabulatedTableKind::Asteroids, "juno_z_position", "9e999", "field \"juno_z_position\": the number"},
+        {"a position beyond the solar system's", TabulatedTableKind::Chiron, "chiron_x_position", "1e6",
+         "asteroid.mdb, table \"chiron\", row 7, field \"chiron_x_position\": the number 1000000"},
+        {"a day that is no number", TabulatedTableKind::Planets, "julian_day_number", "'Vega'",
+         "outer3.mdb, table \"planets\", row 7, field \"julian_day_number\": the text \"Vega\", where a number is "
+         "wanted"},
+        {"a record taken out", TabulatedTableKind::Asteroids, "", "",
+         "asteroid.mdb, table \"asteroids\": its records of days 2451010.5 and 2451014.5 lie 4 days apart, where "
+         "its records lie 2 days apart"},
+    };
+    for (const Case& c : cases) {
+        for (const bool attached : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (attached ? ", parts of the table read" : ", the whole table read"));
+            TempFolder folder;
+            const std::string file = folder.file(std::string(tabulated_file_name(c.kind)));
+            SyntheticTable t = make_tabulated_table(file, c.kind, tabulated_days(kFirst, kStep, kCount), wavy);
+            t.recordset.reset();
+            {
+                sqlite3* db = nullptr;
+                ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+                const std::string table(tabulated_table_name(c.kind));
+                const std::string sql = *c.field ? "UPDATE " + table + " SET " + c.field + " = " + c.sql +
+                                                       " WHERE julian_day_number = " + std::to_string(kFirst + 12.0)
+                                                 : "DELETE FROM " + table + " WHERE julian_day_number = " +
+                                                       std::to_string(kFirst + 12.0);
+                ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+                sqlite3_close(db);
+            }
+            auto recordset = t.database->open_table(std::string(tabulated_table_name(c.kind)));
+            recordset->set_index(kDayNumberIndex);
+            TabulatedTables tables;
+            TabulatedTable& table = c.kind == TabulatedTableKind::Planets     ? tables.planets
+                                    : c.kind == TabulatedTableKind::Asteroids ? tables.asteroids
+                                                                              : tables.chiron;
+            if (attached) {
+                attach_tabulated_table(table, recordset.get());
+            } else {
+                table = load_tabulated_table(*recordset, c.kind);
+            }
+            int heard = 0;
+            table.fault_met = [&heard] { ++heard; };
+            CalculationState state = state_at(kFirst + 11.5);  // the window of records 3 to 8
+            RecordingMessages messages;
+            try {
+                if (c.kind == TabulatedTableKind::Planets) interpolate_neptune(state, tables, messages);
+                else if (c.kind == TabulatedTableKind::Asteroids) interpolate_juno(state, tables);
+                else interpolate_chiron(state, tables);
+                ADD_FAILURE() << "not refused";
+            } catch (const TabulatedValueRefused& refused) {
+                EXPECT_NE(refused.description().find(c.named), std::string::npos) << refused.description();
+                EXPECT_TRUE(refused.description().starts_with("The chart cannot be calculated: "));
+                EXPECT_EQ(refused.description().find("damage"), std::string::npos);
+            }
+            EXPECT_TRUE(messages.empty()) << messages.last().text;
+            EXPECT_EQ(heard, 1);
+            // An instant whose window does not reach the record is served.
+            CalculationState far = state_at(kFirst + 4.5);
+            if (c.kind == TabulatedTableKind::Planets) {
+                EXPECT_NO_THROW(interpolate_neptune(far, tables, messages));
+            } else if (c.kind == TabulatedTableKind::Asteroids) {
+                EXPECT_NO_THROW(interpolate_juno(far, tables));
+                EXPECT_EQ(far.asteroid_table_ok, -1);
+            }
         }
     }
 }

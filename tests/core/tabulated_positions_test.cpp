@@ -205,15 +205,18 @@ TEST(TabulatedPositions, EachMinorBodyCarriesTheNodeAndPerihelionLongitudeOfItsO
 TEST(TabulatedPositions, FarFrom2000EachMinorBodysNodeAndPerihelionFollowEveryTimeTermOfItsOrbit) {
     constexpr double kAd700 = 2451545.0 - 13.0 * 36525.0;
     constexpr double kBc3000 = 2451545.0 - 50.0 * 36525.0;
+    // Each body moving about the Sun as near 2000 (no position beyond the tables' 1,000 AU).
     TempFolder folder;
     TabulatedTables far;
     far.chiron = make_tabulated_table(folder.file("asteroid.mdb"), TabulatedTableKind::Chiron,
                                       tabulated_days(kAd700 - 20.0, kStep, 21),
-                                      [](int, int, int a, double d) { return moving(15.0, a, d); })
+                                      [](int, int, int a, double d) { return moving(15.0, a, d - kAd700 + kFirst); })
                      .table;
     far.asteroids = make_tabulated_table(folder.file("asteroid.mdb"), TabulatedTableKind::Asteroids,
                                          tabulated_days(kBc3000 - 20.0, kStep, 21),
-                                         [](int, int c, int a, double d) { return moving(2.0 + 0.1 * c, a, d); })
+                                         [](int, int c, int a, double d) {
+                                             return moving(2.0 + 0.1 * c, a, d - kBc3000 + kFirst);
+                                         })
                         .table;
     using OptionalPosition = void (*)(CalculationState&, TabulatedTables&, double&, bool, SetTimeArguments);
     const struct {

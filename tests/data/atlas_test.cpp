@@ -261,6 +261,12 @@ TEST(AtlasOverTheDeliveredPlaces, SearchesFindWhatALookAtEveryPlaceFinds) {
             places->set("tpl_place", new_name);
             places->update();
         };
+        // A place's point as the place window stores it: 1°0'N, 1°0'E.
+        const auto set_point = [](db::Recordset& place) {
+            for (const auto& [field, text] : {std::pair{"tpl_lat_deg", "1"}, {"tpl_lat_ns", "N"}, {"tpl_lat_min", "0"},
+                                              {"tpl_long_deg", "1"}, {"tpl_long_ew", "E"}, {"tpl_long_min", "0"}})
+                place.set(field, text);
+        };
         change({"Anchorage", "Alaska", "United States"}, "Anchorage Bay");
         change({"Shanghai", "Shanghai", "China"}, nullptr);
         change({"Jakarta", "Jakarta", "Indonesia"}, "JAKARTA");
@@ -273,8 +279,7 @@ TEST(AtlasOverTheDeliveredPlaces, SearchesFindWhatALookAtEveryPlaceFinds) {
             places->set("tpl_place", name);
             places->set("tpl_region", region);
             places->set("tpl_country", country);
-            places->set("tpl_lat_deg", "1");
-            places->set("tpl_long_deg", "1");
+            set_point(*places);
             places->update();
         }
         // Places of the United States in the range of "Sa" whose zone rows give no population
@@ -299,8 +304,7 @@ TEST(AtlasOverTheDeliveredPlaces, SearchesFindWhatALookAtEveryPlaceFinds) {
                 table->set("tpl_region", region);
                 table->set("tpl_country", "United States");
                 if (table == places.get()) {
-                    table->set("tpl_lat_deg", "1");
-                    table->set("tpl_long_deg", "1");
+                    set_point(*table);
                 } else {
                     table->set("time_zone", "America/Chicago");
                     table->set("population", population);
@@ -486,6 +490,199 @@ TEST(AtlasOverTheDeliveredPlaces, TheIndexesGiveThePlacesAsAFileWithoutThemDoes)
                       plain_atlas.has_regions(plain_atlas.find_country(country)));
         }
     }
+}
+
+// A place another program left holding, in a coordinate field, what the place window's
+// check refuses (letters, no value, an empty text, a fraction, a BLOB, a side other than
+// its two letters) has no point: each kind of search, through the look-up indexes of the
+// delivered place.mdb and without them, leaves it out and lists the places it lists without
+// it, and each such place is named once, with the file, table, row and field.
+TEST(AtlasOverTheDeliveredPlaces, APlaceWithoutAPointIsLeftOutOfEveryKindOfSearchAndNamedOnce) {
+    VELMORAK_NEED_TEST_DATA("place.mdb");
+    const std::string delivered = testing::test_data_folder() + "/place.mdb";
+    auto pristine = db::Database::open(delivered);
+    testing::TempFolder folder;
+    const std::string changed = folder.file("place.mdb");
+    std::filesystem::copy_file(delivered, changed);
+    const struct {
+        const char* prefix;
+        const char* country;
+        const char* region;
+        std::size_t limit;
+        const char* field;  // of the first place listed, given the value
+        const char* value;
+    } cases[] = {{"", "", "", 500, "tpl_lat_deg", "'Vega'"},
+                 {"", "United States", "", 500, "tpl_lat_ns", "''"},
+                 {"", "Andorra", "", 500, "tpl_long_deg", "NULL"},
+                 {"", "Mexico", "Nayarit", 500, "tpl_long_ew", "'w'"},
+                 {"S", "", "", 500, "tpl_lat_min", "12.75"},
+                 {"Lon", "", "", 500, "tpl_long_min", "x'00ff41'"},
+                 {"Sa", "United States", "", 500, "tpl_lat_sec", "'   1'"},
+                 {"", "United States", "Texas", 500, "tpl_long_sec", "-40000"}};
+    const auto listed = [](Atlas& atlas, const auto& c) {
+        const std::uint32_t country = *c.country ? atlas.find_country(c.country) : Atlas::kAny;
+        if (*c.region) atlas.regions_of(country);
+        const std::uint32_t region = *c.region ? atlas.find_region(c.region) : Atlas::kAny;
+        std::vector<std::string> found;
+        for (auto p : atlas.search(c.prefix, country, region, c.limit))
+            found.push_back(std::string(atlas.name(p)) + ", " + std::string(atlas.region_name(p)) + ", " +
+                            std::string(atlas.country_name(p)));
+        return found;
+    };
+    // Each case's first place is given the value; every place so given is left out.
+    std::vector<std::string> without_point;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(changed.c_str(), &db), SQLITE_OK);
+        for (const auto& c : cases) {
+            Atlas atlas(*pristine);
+            const std::vector<std::string> found = listed(atlas, c);
+            const auto first = std::find_if(found.begin(), found.end(), [&](const std::string& place) {
+                return std::find(without_point.begin(), without_point.end(), place) == without_point.end();
+            });
+            ASSERT_NE(first, found.end());
+            without_point.push_back(*first);
+            const std::string sql = std::string("UPDATE places SET ") + c.field + " = " + c.value +
+                                    " WHERE tpl_place || ', ' || tpl_region || ', ' || tpl_country = ?1";
+            sqlite3_stmt* statement = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK);
+            sqlite3_bind_text(statement, 1, first->c_str(), -1, SQLITE_TRANSIENT);
+            ASSERT_EQ(sqlite3_step(statement), SQLITE_DONE);
+            sqlite3_finalize(statement);
+            ASSERT_EQ(sqlite3_changes(db), 1) << *first;
+        }
+        sqlite3_close(db);
+    }
+    const auto is_without_point = [&](const std::string& place) {
+        return std::find(without_point.begin(), without_point.end(), place) != without_point.end();
+    };
+    for (const bool with_indexes : {true, false}) {
+        SCOPED_TRACE(with_indexes ? "through the indexes" : "without them");
+        if (!with_indexes) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(changed.c_str(), &db), SQLITE_OK);
+            for (const char* name : {"country_region", "population", "country_population", "country_place",
+                                     "place_population"}) {
+                const std::string drop = std::string("DELETE FROM velmorak_indexes WHERE name = '") + name + "';";
+                sqlite3_stmt* statement = nullptr;
+                sqlite3_prepare_v2(db, "SELECT sqlite_index FROM velmorak_indexes WHERE name = ?1", -1, &statement,
+                                   nullptr);
+                sqlite3_bind_text(statement, 1, name, -1, SQLITE_TRANSIENT);
+                ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+                const std::string index = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+                sqlite3_finalize(statement);
+                EXPECT_EQ(sqlite3_exec(db, ("DROP INDEX \"" + index + "\"; " + drop).c_str(), nullptr, nullptr, nullptr),
+                          SQLITE_OK);
+            }
+            sqlite3_close(db);
+        }
+        auto database = db::Database::open(changed);
+        RowFaults faults;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string("\"") + c.prefix + "\" " + c.country + " " + c.region);
+            Atlas before(*pristine), after(*database, &faults);
+            std::vector<std::string> expected = listed(before, c);
+            std::erase_if(expected, is_without_point);
+            const std::vector<std::string> found = listed(after, c);
+            // The places listed without them, and where the list is full, more after them.
+            ASSERT_GE(found.size(), expected.size());
+            ASSERT_LE(found.size(), c.limit);
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), found.begin()));
+            EXPECT_TRUE(std::none_of(found.begin(), found.end(), is_without_point));
+        }
+        // Each place left out is named, once, with its row and field (the name cut as a
+        // message names it).
+        const std::vector<RowFault> named = faults.take_untold();
+        EXPECT_EQ(named.size(), std::size(cases));
+        for (std::size_t k = 0; k < std::size(cases); ++k) {
+            const auto it = std::find_if(named.begin(), named.end(), [&](const RowFault& f) {
+                return f.row_name == "the place \"" + shortened_text(without_point[k]) + "\"";
+            });
+            ASSERT_NE(it, named.end()) << without_point[k] << "\n" << row_faults_text(named, "");
+            EXPECT_EQ(it->file, "place.mdb");
+            EXPECT_EQ(it->table, "places");
+            EXPECT_EQ(it->field, cases[k].field);
+            EXPECT_EQ(std::count_if(named.begin(), named.end(), [&](const RowFault& f) { return f.row == it->row; }), 1);
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(changed.c_str(), &db), SQLITE_OK);
+            sqlite3_stmt* statement = nullptr;
+            sqlite3_prepare_v2(db, "SELECT tpl_place FROM places WHERE rowid = ?1", -1, &statement, nullptr);
+            sqlite3_bind_int64(statement, 1, it->row);
+            ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+            EXPECT_TRUE(without_point[k].starts_with(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
+            sqlite3_finalize(statement);
+            sqlite3_close(db);
+        }
+    }
+}
+
+// A place whose latitude holds letters, in a file laid out as another program's (without
+// the look-up indexes), is left out of the searches and named once; the place window
+// names it as it shows it, SAVE PLACE NAME stores the point typed, and the atlas lists
+// the place again there.
+TEST_F(AtlasFixture, APlaceWithoutAPointIsNamedInThePlaceWindowWhereSaveMakesTheAtlasListItAgain) {
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(folder.file("place.mdb").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "UPDATE places SET tpl_lat_deg = 'Vega' WHERE tpl_place = 'London' AND "
+                               "tpl_country = 'United Kingdom'",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    ReferenceDatabases refs;
+    test::use_places_database(refs, place_database);
+    Atlas checked([this]() -> db::Database& { return *place_database; }, &refs.faults);
+    using V = std::vector<std::string>;
+    const auto listed = [&](std::string_view prefix, const char* country = nullptr) {
+        V found;
+        for (auto p : checked.search(prefix, country ? checked.find_country(country) : Atlas::kAny))
+            found.push_back(std::string(checked.name(p)) + ", " + std::string(checked.country_name(p)));
+        return found;
+    };
+    EXPECT_EQ(listed("lon"), (V{"London, Canada", "Londonderry County Borough, United Kingdom"}));
+    EXPECT_EQ(listed("", "United Kingdom"), (V{"Londonderry County Borough, United Kingdom"}));
+    EXPECT_EQ(listed("").size(), 9u);
+    const std::vector<RowFault> named = refs.faults.take_untold();
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(row_fault_line(named[0]),
+              "place.mdb, table \"places\", row " + std::to_string(named[0].row) +
+                  " (the place \"London, England, United Kingdom\"), field \"tpl_lat_deg\": the text \"Vega\", "
+                  "where a whole number from 0 to 89 is wanted");
+
+    std::vector<std::string> errors;
+    PlaceWindowModel model;
+    PlaceEditor editor{model, refs, messages, [&](const std::vector<std::string>& lines) { errors = lines; }};
+    editor.load();
+    model.search.ll_search_name = "London";
+    editor.search();
+    const auto& rows = model.search.ll_search_list;
+    const int row = static_cast<int>(std::find(rows.begin(), rows.end(), "London, England, United Kingdom") - rows.begin());
+    ASSERT_LT(row, static_cast<int>(rows.size()));
+    const int other = row == 0 ? 1 : 0;
+    editor.show_row(row);
+    EXPECT_EQ(model.text(PlaceBox::ll_lat_deg), "Vega");
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.last().title, kRowFaultsTitle);
+    EXPECT_NE(messages.last().text.find(row_fault_line(named[0])), std::string::npos) << messages.last().text;
+    EXPECT_NE(messages.last().text.find("SAVE PLACE NAME"), std::string::npos);
+    // Shown again, it is not named again.
+    editor.show_row(other);
+    editor.show_row(row);
+    EXPECT_EQ(messages.shown().size(), 1u);
+    // SAVE refuses the letters, and stores the degrees typed.
+    editor.save_button();
+    EXPECT_FALSE(errors.empty());
+    model.set_text(PlaceBox::ll_lat_deg, "51");
+    errors.clear();
+    editor.save_button();
+    EXPECT_TRUE(errors.empty());
+    const auto london = checked.search("London", checked.find_country("United Kingdom"));
+    ASSERT_EQ(london.size(), 2u);
+    ASSERT_EQ(checked.name(london[0]), "London");
+    EXPECT_EQ(checked.place(london[0]).latitude, 51 * 3600 + 30 * 60 + 31);
+    EXPECT_FALSE(refs.faults.any_untold());
 }
 
 // Every apostrophe is one: Tonga's capital, delivered as "Nuku‘alofa", is found however

@@ -11,6 +11,10 @@
 #include "data/chart_slots.h"
 #include "listings/aspect_pairs.h"
 
+#include <sqlite3.h>
+
+#include <filesystem>
+
 namespace velmorak::testing {
 namespace {
 
@@ -155,6 +159,41 @@ TEST_F(ListingFixture, ASideItsChartDoesNotHoldLeavesTheChartOut) {
     }
     // A date outside the outer-planet table ends nothing and tells nothing.
     EXPECT_TRUE(messages.empty());
+}
+
+// A value another program wrote into the outer-planet table while the program runs, about
+// the event's date: the listing's calculation leaves that chart out (the listing counts it)
+// and tells nothing, where the table's fatal error ended the program.
+TEST_F(ListingFixture, AChartTheTablesRefuseForAValueAnotherProgramWroteIsLeftOut) {
+    ChartSlotColumns slot = slot_of(generated_events(1, 3).front());
+    slot[slot_column::F_year] = "1950";
+    ChartInputs inputs = chart_inputs(*offline.calculation_context);
+    const std::string file = scratch.file("outer3.mdb");
+    std::filesystem::copy_file(listing_test_data() + "/outer3.mdb", file, std::filesystem::copy_options::overwrite_existing);
+    auto database = db::Database::open(file);
+    auto planets = database->open_table("planets");
+    planets->set_index(kDayNumberIndex);
+    TabulatedTables tables = *inputs.tabulated_tables;
+    attach_tabulated_table(tables.planets, planets.get());
+    inputs.tabulated_tables = &tables;
+    SideValues first, second;
+    PairCalculator calculator(inputs, "Geocentric", {"Geocentric", glyph_text(glyph_bodies[9])},
+                              {"Geocentric", glyph_text(glyph_bodies[0])});
+    EXPECT_TRUE(calculator.calculate(offline.calculation, slot, first, second));
+    {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+        // 1949 to 1951.
+        ASSERT_EQ(sqlite3_exec(other,
+                               "UPDATE planets SET pluto_x_position = 'Vega' WHERE julian_day_number BETWEEN 2432917 "
+                               "AND 2433650",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(other);
+    }
+    attach_tabulated_table(tables.planets, planets.get());  // nothing kept of the file as it was
+    EXPECT_FALSE(calculator.calculate(offline.calculation, slot, first, second));
+    EXPECT_TRUE(messages.empty()) << messages.last().text;
 }
 
 }  // namespace

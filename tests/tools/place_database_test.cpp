@@ -4,6 +4,7 @@
 #include "data/reference_fixtures.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -448,6 +449,33 @@ TEST_F(PlaceRebuild, KeepsThePlacesTheUserAddedAndTheCoordinatesTheUserCorrected
     database->close();
     std::vector<PlaceSeed> again = geonames();
     EXPECT_EQ(keep_user_places(new_path, again).size(), 1u);
+}
+
+// A GeoNames id another program left as no whole number (letters, a BLOB, a fraction) ties
+// that place to no GeoNames entry: the rebuild keeps it as one of the user's, and every other
+// place of the user's as before, where the first such id made it keep none.
+TEST_F(PlaceRebuild, AGeoNamesIdThatIsNoWholeNumberKeepsThatPlaceAsTheUsersAndTheOthersToo) {
+    for (const char* id : {"'abc'", "x'01'", "2988507.5", "''"}) {
+        SCOPED_TRACE(id);
+        std::filesystem::remove(old_path);
+        make_old_file();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(old_path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, (std::string("UPDATE place_time_zones SET geonames_id = ") + id +
+                                    " WHERE tpl_place = 'Paris'").c_str(),
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+        std::vector<PlaceSeed> fresh = geonames();
+        std::vector<PlaceSeed> kept;
+        ASSERT_NO_THROW(kept = keep_user_places(old_path, fresh));
+        std::vector<std::string> names;
+        for (const PlaceSeed& place : kept) names.push_back(place.place);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"Hintertupfing", "Paris"}));
+        ASSERT_TRUE(fresh[0].entered_coordinates.has_value());
+        EXPECT_EQ((*fresh[0].entered_coordinates)[3], "59");
+    }
 }
 
 TEST(BuiltPlaceDatabase, KeepsTheTimeZoneOfEveryPlace) {

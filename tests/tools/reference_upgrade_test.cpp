@@ -1861,6 +1861,47 @@ TEST_F(PlaceUpgrade, AMovedRecordKeepsTheUsersWholePointWhereTheUserChangedOneCo
     EXPECT_EQ(upgraded.rows_updated, 2) << upgraded.summary();
 }
 
+// Whatever another program left in a place's coordinate fields or its GeoNames id (letters,
+// an empty text, no value, a fraction, a huge or a negative number, a BLOB, a long text) is
+// the user's: the upgrade that moves every record to its twin takes each such place's whole
+// point as the user's, keeps the value as it was stored, and upgrades the file.
+TEST_F(PlaceUpgrade, AnyKindOfValueInAPlacesPointOrIdIsKeptAsTheUsersAndTheFileIsUpgraded) {
+    const std::pair<const char*, std::string> kinds[] = {
+        {"tpl_lat_deg", "'Vega'"},       {"tpl_lat_ns", "''"},      {"tpl_lat_min", "NULL"},
+        {"tpl_lat_sec", "12.75"},        {"tpl_long_deg", "9223372036854775807"}, {"tpl_long_ew", "x'00ff41'"},
+        {"tpl_long_min", "-40000"},      {"tpl_long_sec", "'" + std::string(300, 'y') + "'"},
+        {"geonames_id", "'Vega'"}};
+    std::vector<PlaceSeed> places;
+    for (std::size_t k = 0; k < std::size(kinds); ++k)
+        places.push_back({"Place " + std::to_string(k), "Arizona", "United States", "America/Phoenix",
+                          31.0 + 0.1 * static_cast<double>(k), -110.0, 1000, static_cast<long long>(5320000 + k), {},
+                          "US", "AZ"});
+    const std::string file = data + "/place.mdb";
+    deliver(places);
+    fs::copy_file(shipped + "/place.mdb", file);
+    for (std::size_t k = 0; k < std::size(kinds); ++k) {
+        const bool id = std::string(kinds[k].first) == "geonames_id";
+        sql(file, std::string("UPDATE ") + (id ? "place_time_zones" : "places") + " SET " + kinds[k].first + " = " +
+                      kinds[k].second + " WHERE tpl_place = 'Place " + std::to_string(k) + "';");
+    }
+    const auto stored = [&](std::size_t k) {
+        const bool id = std::string(kinds[k].first) == "geonames_id";
+        return value(file, std::string("SELECT quote(") + kinds[k].first + ") FROM " +
+                               (id ? "place_time_zones" : "places") + " WHERE tpl_place = 'Place " +
+                               std::to_string(k) + "'");
+    };
+    std::vector<std::string> before;
+    for (std::size_t k = 0; k < std::size(kinds); ++k) before.push_back(stored(k));
+    // Each record replaced by a twin 20 km away.
+    for (PlaceSeed& place : places) place.latitude += 0.2, place.geonames_id += 1000;
+    deliver(places);
+
+    const FileUpgrade upgraded = upgrade();
+    ASSERT_EQ(upgraded.action, FileUpgrade::Action::Upgraded) << upgraded.summary();
+    for (std::size_t k = 0; k < std::size(kinds); ++k) EXPECT_EQ(stored(k), before[k]) << kinds[k].first;
+    EXPECT_EQ(value(file, "PRAGMA integrity_check"), "ok");
+}
+
 // A value the user set to the one the new version delivers counts as delivered: Albany's
 // zone set to the new version's, the only change the version makes to the place;
 // Monticello's zone set to the new version's, Vernon's point set to its new record's, both

@@ -2,6 +2,7 @@
 
 #include "common/plain_text.h"
 #include "data/reference_upgrade.h"
+#include "data/row_faults.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -318,7 +319,11 @@ std::vector<PlaceSeed> keep_user_places(const std::string& old_path, std::vector
     const std::vector<std::string> zone_fields = {"tpl_place", "tpl_region", "tpl_country", "geonames_id"};
     database->open_table("place_time_zones")
         ->read_all("", zone_fields, [&](std::span<const db::Value> v) {
-            const long long id = v[3].is_null() ? 0 : v[3].as_long();
+            // An id another program left as no whole number (letters, a BLOB, a fraction)
+            // ties the place to no GeoNames entry: it is kept as one of the user's.
+            const std::optional<double> number = usable_number(v[3]);
+            const bool whole = number && *number == std::floor(*number) && std::fabs(*number) < 1e15;
+            const long long id = whole ? static_cast<long long>(*number) : 0;
             if (id != 0) geonames_ids[place_key(v[0].text_or_empty(), v[1].text_or_empty(), v[2].text_or_empty())] = id;
         });
     std::unordered_map<long long, std::size_t> seed_of_id;

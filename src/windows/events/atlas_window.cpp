@@ -530,11 +530,17 @@ bool AtlasWindowBase::ensure_atlas() {
     }
     // Each search reads the place database open at the time (a backup reopens it), so
     // the places the place window adds or corrects are found as they now are.
-    atlas_ = std::make_unique<Atlas>([&references = program_.reference_databases]() -> db::Database& {
-        if (!references.place_database) throw RuntimeError(error_number::database_error, "The place database is not open.");
-        return *references.place_database;
-    });
-    lookup_.emplace(*atlas_);
+    // A place another program left without a point the atlas can read is left out, and told
+    // once a run with the other rows of the data files no reader takes.
+    RowFaults& faults = program_.reference_databases.faults;
+    atlas_ = std::make_unique<Atlas>(
+        [&references = program_.reference_databases]() -> db::Database& {
+            if (!references.place_database)
+                throw RuntimeError(error_number::database_error, "The place database is not open.");
+            return *references.place_database;
+        },
+        &faults);
+    lookup_.emplace(*atlas_, &faults, &program_.messages);
     control_ = new AtlasControlWidget(*lookup_, with_clock(), this);
     place_control(*control_);
     return true;

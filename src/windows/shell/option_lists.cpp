@@ -1,5 +1,7 @@
 #include "windows/shell/option_lists.h"
 
+#include "data/zodiac_table.h"
+
 #include "data/colour_set.h"
 #include "platform/runtime_error.h"
 
@@ -137,6 +139,10 @@ FilledList fill_option_list(OptionList list, const OptionTables& tables, const s
                     filled.entries.push_back(name);
                 break;
             }
+            case E::zodiacs:
+                // A zodiac set-up refuses for a field's text no choice could use.
+                if (zodiac_record_usable(*table, faults)) filled.entries.push_back(name);
+                break;
             default:
                 filled.entries.push_back(name);
                 break;
@@ -148,7 +154,7 @@ FilledList fill_option_list(OptionList list, const OptionTables& tables, const s
     if (tables.faults)
         faults.tell(messages,
                     "VELMORAK leaves these records out of the option lists. A colour set is put right in "
-                    "DISPLAY COLOURS or PRINTER COLOURS, which open it with its faults named.");
+                    "DISPLAY COLOURS or PRINTER COLOURS, which open it with its faults named, a zodiac in ZODIAC.");
     return filled;
 }
 

@@ -1,5 +1,7 @@
 #include "windows/shell/shell.h"
 
+#include "data/zodiac_table.h"
+
 #include "common/display_options.h"
 #include "common/event_descriptions.h"
 #include "common/slot_columns.h"
@@ -137,6 +139,9 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
             } catch (const ChartDateRefused& refused) {
                 program_.messages.show(date_span_refusal(refused.calendar));
                 return;
+            } catch (const TabulatedValueRefused& refused) {
+                tell_refused_chart(refused);
+                return;
             } catch (...) {
             }
             try {
@@ -183,6 +188,10 @@ ChartWindow& Shell::chart_window() {
 }
 
 SettingsWindows& Shell::settings() { return made_for(*this, settings_); }
+
+void Shell::tell_refused_chart(const TabulatedValueRefused& refused) {
+    program_.messages.show("VELMORAK", refused.description(), MessageIcon::Exclamation, MessageButtons::Ok);
+}
 
 void Shell::end_with_runtime_error(const std::exception_ptr& error) {
     const Message message = runtime_error_message(error);
@@ -265,8 +274,11 @@ void Shell::start() {
         // cannot take: each named once, here, whichever set is in use.
         check_colour_sets(p.colour_set);
         check_aspect_records(p.aspect_set);
+        if (p.chart_options.zodiac_recordset)
+            check_zodiac_records(*p.chart_options.zodiac_recordset, p.chart_options.zodiac_faults);
         std::vector<RowFault> rows = p.colour_set.faults.take_untold();
         for (RowFault& fault : p.aspect_set.faults.take_untold()) rows.push_back(std::move(fault));
+        for (RowFault& fault : p.chart_options.zodiac_faults.take_untold()) rows.push_back(std::move(fault));
         if (!rows.empty())
             p.messages.show(std::string(kRowFaultsTitle), row_faults_text(rows, kOptionRowsLeftOut),
                             MessageIcon::Exclamation, MessageButtons::Ok);

@@ -3,6 +3,7 @@
 // sequence, the main window's commands, the chart window and the output driver.
 // The rules live in the window models; this class carries them out on the widgets.
 
+#include "core/tabulated_bodies.h"
 #include "data/data_backup.h"
 #include "data/event_options.h"
 #include "data/event_store.h"
@@ -232,6 +233,9 @@ public:
     // program. Also the application's escape handler: what escapes any window's event
     // handler ends here.
     void end_with_runtime_error(const std::exception_ptr& error);
+    // Tells a chart the tabulated tables refused (its words name the file, table, row and
+    // field); the program goes on.
+    void tell_refused_chart(const TabulatedValueRefused& refused);
 
 private:
     // The openers of the tool windows built so far.
@@ -291,6 +295,9 @@ void Shell::guarded(F&& handler) {
         handler();
     } catch (const FatalError&) {
         throw;
+    } catch (const TabulatedValueRefused& refused) {
+        // A chart the tables refuse for what another program wrote there: told, not fatal.
+        tell_refused_chart(refused);
     } catch (...) {
         end_with_runtime_error(std::current_exception());
     }

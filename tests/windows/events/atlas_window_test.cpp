@@ -6,6 +6,7 @@
 
 #include "core/time_calendar.h"
 #include "data/chart_calculation.h"
+#include "data/row_faults.h"
 #include "windows/charts/chart_calculation_hooks.h"
 #include "windows/events/event_entry_window.h"
 #include "windows/events/place_window.h"
@@ -17,6 +18,7 @@
 #include "windows/widgets/overlapping_controls.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -864,6 +866,147 @@ TEST(AtlasAndPlaceWindow, TheAtlasShowsEveryPlaceAsThePlaceWindowLeftIt) {
     EXPECT_FALSE(atlas.isVisible());
     EXPECT_EQ(box_text(entry, C::inp_place).toStdString(), "Encamp, Encamp, Andorra");
     EXPECT_EQ(box_text(entry, C::inp_lat_min), "40");
+    for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+}
+
+// Letters another program wrote into the latitude of London, England while the program runs:
+// the atlas, its City typed by keys, lists the other Londons and not that one, naming its
+// row and field once; ATLAS DATABASE, the place found and chosen by keys, names it again
+// there and shows the letters, the degrees typed and saved put it right, and the atlas
+// lists it first again, at its point.
+TEST(AtlasAndPlaceWindow, APlaceWithoutAPointIsLeftOutOfTheAtlasByKeysNamedAndPutRightInAtlasDatabase) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    test::ShellInDataFolder running("velmorak_atlas_point_", {"option.mdb", "place.mdb"});
+    test::ErrorListAnswerer answerer;
+    Shell& shell = running.shell;
+    shell.start();
+    settle();
+    running.program.chart_options.store("pc_atlas", db::Value(true));
+    shell.new_event();
+    settle();
+    const std::string file = (running.folder.path() / "place.mdb").string();
+    std::string row;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "UPDATE places SET tpl_lat_deg = 'Vega' WHERE tpl_place = 'London' AND "
+                               "tpl_region = 'England' AND tpl_country = 'United Kingdom'",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_changes(db), 1);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rowid FROM places WHERE tpl_lat_deg = 'Vega'", -1, &statement, nullptr);
+        ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+        row = std::to_string(sqlite3_column_int64(statement, 0));
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+    }
+    const std::string named = "place.mdb, table \"places\", row " + row +
+                              " (the place \"London, England, United Kingdom\"), field \"tpl_lat_deg\": the text "
+                              "\"Vega\", where a whole number from 0 to 89 is wanted";
+    const auto told = [&] {
+        std::size_t n = 0;
+        for (const Message& m : running.messages.shown()) n += m.text.find(named) != std::string::npos ? 1 : 0;
+        return n;
+    };
+
+    EventEntryWindow& entry = shell.entry_window();
+    for (const auto& [control, text] : std::initializer_list<std::pair<C, const char*>>{
+             {C::INP_DAY, "1"}, {C::INP_MONTH, "7"}, {C::INP_YEAR, "1990"}, {C::inp_hours, "15"},
+             {C::inp_mins, "0"}, {C::inp_secs, "0"}, {C::inp_place, ""}})
+        set_box(entry, control, text);
+    AtlasWindow& atlas = shell.atlas_window();
+    const auto type_city = [&](const char* name) -> AtlasControlWidget& {
+        if (!atlas.isVisible()) {
+            entry.place_lookup();
+            settle();
+        }
+        EXPECT_TRUE(atlas.isVisible());
+        QApplication::setActiveWindow(&atlas);
+        settle();
+        AtlasControlWidget& control = *atlas.control();
+        control.city_box()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(control.city_box(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(control.city_box(), name);
+        settle();
+        return control;
+    };
+    {
+        AtlasControlWidget& control = type_city("London");
+        const std::vector<std::string> londons = listed(control);
+        ASSERT_FALSE(londons.empty());
+        EXPECT_EQ(londons.front(), "London, Ontario");
+        EXPECT_EQ(std::count(londons.begin(), londons.end(), "London, England"), 0);
+        EXPECT_EQ(told(), 1u) << running.messages.last().text;
+        EXPECT_EQ(running.messages.last().title, kRowFaultsTitle);
+        EXPECT_NE(running.messages.last().text.find("ATLAS DATABASE"), std::string::npos);
+        EXPECT_EQ(running.messages.last().text.find("damage"), std::string::npos);
+        // Typed again, nothing more is told.
+        QTest::keyClick(control.city_box(), Qt::Key_Backspace);
+        QTest::keyClicks(control.city_box(), "n");
+        settle();
+        EXPECT_EQ(told(), 1u);
+        atlas.button("cancel")->click();
+        settle();
+    }
+
+    // ATLAS DATABASE: the place searched for by keys, and chosen in the list by them.
+    shell.main_window().findChild<QAbstractButton*>("places_options")->click();
+    settle();
+    PlaceWindow& places = shell.place_window();
+    ASSERT_TRUE(places.isVisible());
+    QApplication::setActiveWindow(&places);
+    settle();
+    places.search_name()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(places.search_name(), "London");
+    QTest::keyClick(places.search_name(), Qt::Key_Return);
+    settle();
+    QListWidget* list = places.search_list();
+    const auto found = list->findItems("London, England, United Kingdom", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    list->setFocus(Qt::TabFocusReason);
+    settle();
+    for (int k = 0; k <= list->row(found.front()) && list->currentRow() != list->row(found.front()); ++k) {
+        QTest::keyClick(list, Qt::Key_Down);
+        settle();
+    }
+    ASSERT_EQ(list->currentRow(), list->row(found.front()));
+    EXPECT_EQ(places.box(PlaceBox::ll_place_name)->text().toStdString(), "London");
+    EXPECT_EQ(told(), 2u);
+    EXPECT_NE(running.messages.last().text.find("SAVE PLACE NAME"), std::string::npos);
+    QLineEdit* degrees = places.box(PlaceBox::ll_lat_deg);
+    EXPECT_EQ(degrees->text(), "Veg");  // as much as the box takes
+    degrees->setFocus(Qt::TabFocusReason);
+    degrees->selectAll();
+    QTest::keyClicks(degrees, "51");
+    QTest::keyClick(degrees, Qt::Key_Tab);
+    settle();
+    QPushButton* save = places.button("ll_save_place_name");
+    QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+    settle();
+    EXPECT_TRUE(answerer.listed.empty()) << answerer.listed.front();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, ("SELECT tpl_lat_deg FROM places WHERE rowid = " + row).c_str(), -1, &statement,
+                           nullptr);
+        ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "51");
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+    }
+    places.button("ll_cancel")->click();
+    settle();
+
+    // The atlas lists it first again, at its point.
+    AtlasControlWidget& control = type_city("London");
+    ASSERT_FALSE(listed(control).empty());
+    EXPECT_EQ(listed(control).front(), "London, England");
+    EXPECT_TRUE(atlas.findChild<QLabel*>("coordinates")->text().startsWith("Latitude 51")) <<
+        atlas.findChild<QLabel*>("coordinates")->text().toStdString();
+    EXPECT_EQ(told(), 2u);
     for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
 }
 

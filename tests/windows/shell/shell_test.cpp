@@ -859,9 +859,9 @@ TEST(ProgramShell, AChartZodiacRemovedWhileTheProgramRunsIsSaidOnceAndTheListFol
 }
 
 // A zodiac another program stored with an epoch year beyond 16 bits, made the chart zodiac:
-// the start refuses it as it refuses an unknown reference star, the program runs on in the
-// tropical zodiac, and the set-up of the charts' options refuses it alike; before, each ended
-// the program with a run-time error.
+// the start refuses it as it refuses an unknown reference star and names its row and field,
+// the program runs on in the tropical zodiac, and the set-up of the charts' options refuses it
+// alike; before, each ended the program with a run-time error.
 TEST(ProgramShell, AZodiacHoldingANumberSetUpCannotReadIsRefusedByTheStartAndTheCharts) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
     test::ShellInDataFolder s("velmorak_shell_zodiac_", {"option.mdb"});
@@ -877,13 +877,21 @@ TEST(ProgramShell, AZodiacHoldingANumberSetUpCannotReadIsRefusedByTheStartAndThe
             << sqlite3_errmsg(other);
         sqlite3_close(other);
     }
-    const std::string refused = "Zodiac: Odd epoch cannot be used - its YEAR \"99999\" is no number the program can read.";
+    const std::string refused =
+        "Zodiac: Odd epoch cannot be used - its YEAR \"99999\" is no number the zodiac editor takes there (a whole "
+        "number from -32768 to 32767).";
     EXPECT_FALSE(test::ends_the_program([&] {
         s.shell.start();
         settle();
     }));
-    ASSERT_EQ(s.messages.shown().size(), 1u) << "told once";
-    EXPECT_EQ(s.messages.last().text.rfind(refused, 0), 0u) << s.messages.last().text;
+    // The refusal, and the start's look at the zodiacs naming the row and field, each once.
+    ASSERT_EQ(s.messages.shown().size(), 2u);
+    EXPECT_EQ(s.messages.shown()[0].text.rfind(refused, 0), 0u) << s.messages.shown()[0].text;
+    EXPECT_EQ(s.messages.shown()[1].title, kRowFaultsTitle);
+    EXPECT_NE(s.messages.shown()[1].text.find("option.mdb, table \"zodiac\", row "), std::string::npos);
+    EXPECT_NE(s.messages.shown()[1].text.find("(the zodiac \"Odd epoch\"), field \"year\": the number 99999"),
+              std::string::npos)
+        << s.messages.shown()[1].text;
     EXPECT_EQ(s.program.current_option_set.current_zodiac, "Tropical");
     EXPECT_TRUE(s.shell.main_window().isVisible());
 

@@ -10,7 +10,10 @@
 // another program left them.
 
 #include "data/atlas.h"
+#include "data/atlas_lookup.h"
+#include "data/place_editor.h"
 #include "data/chart_calculation.h"
+#include "data/file_checks.h"
 #include "data/place_records.h"
 #include "data/reference_databases.h"
 #include "stars/fixed_points_editor.h"
@@ -20,6 +23,7 @@
 #include "windows/settings/colour_window.h"
 #include "windows/settings/colour_window_model.h"
 #include "windows/settings/settings_windows.h"
+#include "windows/settings/zodiac_window.h"
 #include "windows/settings/zodiac_window_model.h"
 #include "windows/shell/main_window.h"
 #include "windows/shell/shell_fixture.h"
@@ -31,9 +35,11 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -41,6 +47,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace velmorak {
@@ -158,6 +165,9 @@ struct TableCase {
     // kinds that rule tells apart (letters and a BLOB, no number; a number beyond 32 bits),
     // the table's other fields every kind.
     std::vector<std::string> alike = {};
+    // Number fields whose readers take no value, an empty text and blanks as 0 (the place
+    // window's seconds, a zodiac's numbers): those are not named.
+    std::vector<std::string> empty_as_zero = {};
 };
 
 bool is_one_of(const std::vector<std::string>& names, const std::string& name) {
@@ -236,13 +246,15 @@ void read_option_file(Running& r, const std::string& colour_set, const std::stri
         ColourWindowModel colours(p, {});
         for (const std::int16_t device : {kScreenColourSet, kPrinterColourSet}) {
             colours.open(device);
-            for (const std::string name : colours.set_list) colours.choose(name);
+            const std::vector<std::string> names = colours.set_list;  // a choice may fill the list again
+            for (const std::string& name : names) colours.choose(name);
         }
     });
     r.step("ASPECT / ORB SET", [&] {
         AspectWindowModel aspects(p, {});
         aspects.open(p.current_option_set.current_aspect_set);
-        for (const std::string name : aspects.set_list) {
+        const std::vector<std::string> names = aspects.set_list;
+        for (const std::string& name : names) {
             aspects.choose_set(name);
             if (!aspects.list_of_aspects.empty()) aspects.choose_aspect(aspects.list_of_aspects.front());
         }
@@ -250,7 +262,8 @@ void read_option_file(Running& r, const std::string& colour_set, const std::stri
     r.step("ZODIAC", [&] {
         ZodiacWindowModel zodiacs(p, {});
         zodiacs.open();
-        for (const std::string name : zodiacs.zodiac_list) zodiacs.choose(name);
+        const std::vector<std::string> names = zodiacs.zodiac_list;
+        for (const std::string& name : names) zodiacs.choose(name);
     });
     r.step("a chart in the colour set and aspect set of the row", [&] {
         put_event_one(p, shell);
@@ -289,14 +302,33 @@ void read_star_file(Running& r, const std::string& constellation) {
 
 void read_place_file(Running& r) {
     Program& p = *r.program;
-    r.step("the atlas and the place window's search", [&] {
-        Atlas atlas(*p.reference_databases.place_database);
-        atlas.prepare();
-        atlas.search("Lond");
-        for (std::uint32_t country : atlas.countries_in_order()) atlas.regions_of(country);
-        PlaceSearch search;
-        search.ll_search_name = "London";
-        search_place_name(search, *p.reference_databases.places_recordset, p.messages);
+    r.step("the atlas look-up", [&] {
+        // As the atlas windows make theirs: the places it leaves out told through the program.
+        RowFaults& faults = p.reference_databases.faults;
+        Atlas atlas(*p.reference_databases.place_database, &faults);
+        AtlasLookup lookup(atlas, &faults, &p.messages);
+        lookup.control.Day = 1;
+        lookup.control.Month = 1;
+        lookup.control.Year = 2000;
+        lookup.control.Hour = 12;
+        for (const char* name : {"Lond", ""}) {
+            lookup.search_text = name;
+            lookup.search();
+            for (std::size_t row = 0; row < lookup.matches.size(); ++row) lookup.choose(row);
+        }
+        for (std::uint32_t country : atlas.countries_in_order()) {
+            lookup.choose_country(country);
+            for (std::uint32_t region : atlas.regions_of(country)) lookup.choose_region(region);
+        }
+    });
+    r.step("ATLAS DATABASE", [&] {
+        PlaceWindowModel model;
+        PlaceEditor editor{model, p.reference_databases, p.messages, [](const std::vector<std::string>&) {}};
+        editor.load();
+        model.search.ll_search_name = "London";
+        editor.search();
+        for (std::size_t row = 0; row < model.search.ll_search_list.size(); ++row)
+            editor.show_row(static_cast<int>(row));
     });
 }
 
@@ -309,12 +341,6 @@ void read_tabulated_file(Running& r) {
         p.current_option_set.asteroids = 1;
         r.shell->run_chart_command(*find_chart_command("chart_geocentric"));
     });
-}
-
-// The row's value as SQL, to put back.
-std::string quoted_value(const fs::path& file, const std::string& table, const std::string& column,
-                         const std::string& row) {
-    return query(file, "SELECT quote(\"" + column + "\") FROM \"" + table + "\" WHERE rowid = " + row)[0];
 }
 
 std::vector<std::string> columns_of(const fs::path& file, const std::string& table) {
@@ -341,7 +367,13 @@ const std::vector<TableCase>& table_cases() {
              {"angle_degs", "angle_mins", "aspectogram", "sun_degs", "sun_mins", "moon_degs", "moon_mins",
               "planets_degs", "planets_mins", "elements_degs", "elements_mins", "stars_degs", "stars_mins"},
              true},
-            {"option.mdb", "zodiac", "SELECT rowid FROM zodiac LIMIT 1", {}},
+            {"option.mdb",
+             "zodiac",
+             "SELECT rowid FROM zodiac LIMIT 1",
+             {"deg", "Min", "sec"},
+             false,
+             {},
+             {"deg", "Min", "sec"}},
             {"option.mdb", "options", "SELECT rowid FROM options", {}},
             {"option.mdb", "option_name", "SELECT rowid FROM option_name", {}},
             {"stars.mdb",
@@ -353,7 +385,14 @@ const std::vector<TableCase>& table_cases() {
               "longitude",  "Latitude",    "in_zodiac", "line_to",   "line_to_2",
               "line_to_hd", "sel_1",       "sel_2",     "sel_3",     "sel_4"}},
             {"stars.mdb", "fixed", "SELECT rowid FROM fixed LIMIT 1", {"active", "degs", "mins"}},
-            {"place.mdb", "places", "SELECT rowid FROM places WHERE tpl_place = 'London' LIMIT 1", {}},
+            {"place.mdb",
+             "places",
+             "SELECT rowid FROM places WHERE tpl_place = 'London' LIMIT 1",
+             {"tpl_lat_deg", "tpl_lat_ns", "tpl_lat_min", "tpl_lat_sec", "tpl_long_deg", "tpl_long_ew",
+              "tpl_long_min", "tpl_long_sec"},
+             true,
+             {},
+             {"tpl_lat_sec", "tpl_long_sec"}},
             {"place.mdb",
              "place_time_zones",
              "SELECT rowid FROM place_time_zones WHERE tpl_place = 'London' LIMIT 1",
@@ -439,7 +478,10 @@ TEST_P(StoredValues, NoValueOfAnyKindInAnyFieldEndsTheProgramOrIsCalledDamageAnd
             const std::string told = r.all_told();
             EXPECT_EQ(told.find("damage"), std::string::npos) << told;
             EXPECT_EQ(told.find("sound copy"), std::string::npos) << told;
-            if (read_as_number && !kind.a_number && (kind.sql != "NULL" || t.no_value_named)) {
+            const bool empty = kind.sql == "NULL" || kind.name == std::string("an empty text") ||
+                               kind.name == std::string("blanks");
+            if (read_as_number && !kind.a_number && (kind.sql != "NULL" || t.no_value_named) &&
+                !(empty && is_one_of(t.empty_as_zero, column))) {
                 const std::string line = std::string(t.file) + ", table \"" + t.table + "\", row " + row;
                 EXPECT_NE(told.find(line), std::string::npos) << told;
                 EXPECT_NE(told.find("field \"" + column + "\""), std::string::npos) << told;
@@ -546,6 +588,145 @@ TEST(StoredValuesInWindows, AColourSetWhoseDeviceIsLettersIsLeftOutOfTheListsNam
     display = r.tab_into(OptionList::selected_display_colour_set);
     EXPECT_EQ(r.entries(display), (std::vector<std::string>{"None", "Printer", "Screen"}));
     EXPECT_EQ(r.ended, "") << r.all_told();
+}
+
+// Letters another program wrote into the degrees of the standard sidereal zodiac: the start
+// names its row and field once, the zodiac lists given the focus by the keys leave it out,
+// ZODIAC chooses it by the keys and shows the letters, and the degrees typed and saved put it
+// right: the lists offer it again, and it is set up as chosen.
+TEST(StoredValuesInWindows, AZodiacWhoseDegreesAreLettersIsNamedLeftOutOfTheListsAndPutRightInZodiac) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    Running r("option.mdb");
+    const fs::path options = r.folder / "option.mdb";
+    const std::string row = query(options, "SELECT rowid FROM zodiac WHERE Name = 'Sidereal SVP'").at(0);
+    ASSERT_EQ(run_sql(options, "UPDATE zodiac SET deg = 'Vega' WHERE Name = 'Sidereal SVP'"), "");
+    r.program = std::make_unique<Program>(r.messages, r.folder.string());
+    r.shell = std::make_unique<Shell>(*r.program);
+    ASSERT_TRUE(r.step("the start", [&] { r.shell->start(); })) << r.ended;
+    const std::string named = "option.mdb, table \"zodiac\", row " + row +
+                              " (the zodiac \"Sidereal SVP\"), field \"deg\": the text \"Vega\", where a whole "
+                              "number from 0 to 359 is wanted";
+    const auto told = [&] {
+        std::size_t n = 0;
+        for (const Message& m : r.messages.shown()) n += m.text.find(named) != std::string::npos ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(told(), 1u) << r.all_told();
+    EXPECT_EQ(r.all_told().find("damage"), std::string::npos) << r.all_told();
+
+    MainWindow& main = r.shell->main_window();
+    const auto tab_into = [&](OptionList list) {
+        main.activateWindow();
+        const auto lists = option_lists();
+        const auto at = std::find_if(lists.begin(), lists.end(), [&](const OptionListInfo& i) { return i.list == list; });
+        main.option_list(std::prev(at)->list)->setFocus(Qt::MouseFocusReason);
+        settle();
+        r.step("Tab", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); });
+        std::vector<std::string> all;
+        QComboBox* box = main.option_list(list);
+        for (int i = 0; i < box->count(); ++i) all.push_back(box->itemText(i).toStdString());
+        return all;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(tab_into(OptionList::selected_zodiac), (V{"Tropical", "Draconic"}));
+    EXPECT_EQ(tab_into(OptionList::listings_zodiac), (V{"Tropical", "Draconic"}));
+    EXPECT_EQ(told(), 1u) << r.all_told();
+
+    // ZODIAC: the zodiac chosen by the keys, the letters shown, the degrees typed and saved.
+    auto* open = main.findChild<QAbstractButton*>("zodiac_options");
+    ASSERT_NE(open, nullptr);
+    r.step("ZODIAC", [&] { open->click(); });
+    ZodiacWindow& zodiacs = r.shell->settings().zodiacs();
+    ASSERT_TRUE(zodiacs.isVisible());
+    zodiacs.activateWindow();
+    QComboBox* list = zodiacs.zodiac_list();
+    r.step("the list given the focus", [&] { list->setFocus(Qt::TabFocusReason); });
+    list->setCurrentIndex(-1);
+    r.step("Down", [&] { QTest::keyClick(list, Qt::Key_Down); });
+    ASSERT_EQ(r.ended, "") << r.all_told();
+    ASSERT_EQ(zodiacs.model().boxes.z_name, "Sidereal SVP");
+    auto* degrees = qobject_cast<QLineEdit*>(zodiacs.box(ZodiacBox::z_deg));
+    ASSERT_NE(degrees, nullptr);
+    EXPECT_EQ(degrees->text(), "Veg");  // as much as the box takes
+    r.step("45 typed", [&] {
+        degrees->setFocus(Qt::TabFocusReason);
+        degrees->selectAll();
+        QTest::keyClicks(degrees, "45");
+    });
+    r.step("SAVE", [&] { zodiacs.findChild<QAbstractButton*>("z_save")->click(); });
+    r.step("EXIT", [&] { zodiacs.findChild<QAbstractButton*>("z_exit")->click(); });
+    ASSERT_EQ(r.ended, "") << r.all_told();
+    EXPECT_EQ(query(options, "SELECT deg FROM zodiac WHERE Name = 'Sidereal SVP'").at(0), "45");
+
+    EXPECT_EQ(tab_into(OptionList::selected_zodiac), (V{"Tropical", "Draconic", "Sidereal SVP"}));
+    r.step("Sidereal SVP chosen", [&] { r.shell->choose_option(OptionList::selected_zodiac, "Sidereal SVP"); });
+    EXPECT_EQ(r.program->current_option_set.current_zodiac, "Sidereal SVP");
+    EXPECT_EQ(r.program->zodiac.zodiac_in_force, "Sidereal SVP");
+    EXPECT_FLOAT_EQ(r.program->zodiac.sidereal_reference_longitude, 45.0f);
+    EXPECT_EQ(r.ended, "") << r.all_told();
+}
+
+// Letters in Uranus's position of outer3.mdb about 1 January 2000, written by another program
+// while the program runs, or before a start whose record of checks holds the file as found
+// sound (as an earlier build's check, which did not read the values, recorded it): the chart
+// of that day is refused in words naming the file, table, row and field, the program goes on,
+// nothing is called damaged, and the record of the check goes, so that the next start checks
+// the file whole and puts the delivered file in its place, after which the chart is drawn.
+TEST(StoredValuesInWindows, AValueInTheOuterPlanetTableNoCheckSawRefusesTheChartAndTheNextStartReplacesTheFile) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    for (const bool while_running : {true, false}) {
+        SCOPED_TRACE(while_running ? "written while the program runs" : "recorded sound by an earlier check");
+        Running r("outer3.mdb");
+        const fs::path file = r.folder / "outer3.mdb";
+        const std::string row =
+            query(file, "SELECT rowid FROM planets WHERE julian_day_number > 2451545 LIMIT 1").at(0);
+        const std::string write = "UPDATE planets SET uranus_x_position = 'Vega' WHERE rowid = " + row;
+        if (!while_running) {
+            ASSERT_EQ(run_sql(file, write), "");
+            // The record's check notes a file settled two seconds after its last change.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+            FileChecks{r.folder}.check_when_changed(file.string(), [] { return true; });
+            ASSERT_TRUE(FileChecks{r.folder}.unchanged_since_sound(file.string()));
+        }
+        r.program = std::make_unique<Program>(r.messages, r.folder.string());
+        r.shell = std::make_unique<Shell>(*r.program);
+        ASSERT_TRUE(r.step("the start", [&] { r.shell->start(); })) << r.ended;
+        if (while_running) {
+            ASSERT_EQ(run_sql(file, write), "");
+        }
+        r.messages.clear();
+        r.step("a chart of 1 January 2000", [&] {
+            put_event_one(*r.program, *r.shell);
+            r.program->display.print_to_printer = false;
+            r.shell->run_chart_command(*find_chart_command("chart_geocentric"));
+        });
+        EXPECT_EQ(r.ended, "") << r.all_told();
+        ASSERT_EQ(r.messages.shown().size(), 1u) << r.all_told();
+        EXPECT_EQ(r.messages.last().title, "VELMORAK");
+        EXPECT_NE(r.messages.last().text.find("The chart cannot be calculated: outer3.mdb, table \"planets\", row " +
+                                              row + ", field \"uranus_x_position\": the text \"Vega\""),
+                  std::string::npos)
+            << r.all_told();
+        EXPECT_EQ(r.all_told().find("damage"), std::string::npos) << r.all_told();
+        EXPECT_EQ(r.all_told().find("QZ14"), std::string::npos) << r.all_told();
+        EXPECT_FALSE(FileChecks{r.folder}.unchanged_since_sound(file.string()));
+
+        // The next start: the file checked whole, and replaced by the delivered one.
+        r.shell.reset();
+        r.program.reset();
+        r.messages.clear();
+        r.step("the next start's opening of outer3.mdb", [&] {
+            ReferenceDatabases databases;
+            databases.shipped_folder = small_files();
+            open_outer3_database(databases, r.messages, r.folder.string());
+            databases.close();
+        });
+        EXPECT_EQ(r.ended, "") << r.all_told();
+        ASSERT_EQ(r.messages.shown().size(), 1u) << r.all_told();
+        EXPECT_EQ(r.messages.last().title, kValuesReplacedTitle);
+        EXPECT_EQ(query(file, "SELECT uranus_x_position FROM planets WHERE rowid = " + row).at(0),
+                  query(small_files() / "outer3.mdb", "SELECT uranus_x_position FROM planets WHERE rowid = " + row).at(0));
+    }
 }
 
 // A BLOB another program wrote into the first aspect's angle: the aspect set list given the
