@@ -16,6 +16,8 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace velmorak::bench {
 
@@ -39,6 +41,22 @@ private:
     void (*then_)();
     bool seen_ = false;
 };
+
+// Lets every event the last step queued run: key handling, timers due now, repaints.
+inline void settle() {
+    for (int i = 0; i < 8; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+// Ends a probe that could not take its path, saying why under the probe's name; the exit
+// code tells the benchmark the figure is not to be taken.
+[[noreturn]] inline void give_up(const char* probe, const std::string& why) {
+    std::fprintf(stderr, "%s: %s\n", probe, why.c_str());
+    std::fflush(nullptr);
+    std::_Exit(3);
+}
 
 // Answers a message box as a user pressing Enter would: once the box is shown, its default
 // button (its first where it has none) is clicked.

@@ -50,18 +50,12 @@
 
 namespace {
 
+using velmorak::bench::settle;
+
 double clock_seconds(clockid_t clock) {
     timespec t{};
     clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-// Lets every event the last step queued run: key handling, timers due now, repaints.
-void settle() {
-    for (int i = 0; i < 8; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
 }
 
 template <typename T>
@@ -71,11 +65,7 @@ T* window_named(const char* name) {
     return nullptr;
 }
 
-[[noreturn]] void give_up(const char* why) {
-    std::fprintf(stderr, "atlas probe: %s\n", why);
-    std::fflush(nullptr);
-    std::_Exit(3);
-}
+[[noreturn]] void give_up(const std::string& why) { velmorak::bench::give_up("atlas probe", why); }
 
 void type_into(QWidget* window, const char* box_name, const char* text) {
     auto* box = window->findChild<QLineEdit*>(box_name);

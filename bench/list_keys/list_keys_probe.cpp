@@ -60,6 +60,8 @@
 
 namespace {
 
+using velmorak::bench::settle;
+
 using velmorak::EventsDatabaseWindow;
 using velmorak::EventTransferWindow;
 using velmorak::Side;
@@ -70,19 +72,7 @@ double cpu_seconds() {
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-[[noreturn]] void give_up(const std::string& why) {
-    std::fprintf(stderr, "list keys probe: %s\n", why.c_str());
-    std::fflush(nullptr);
-    std::_Exit(3);
-}
-
-// Lets every event queued run: key handling, timers due now, repaints.
-void settle() {
-    for (int i = 0; i < 8; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-}
+[[noreturn]] void give_up(const std::string& why) { velmorak::bench::give_up("list keys probe", why); }
 
 // Runs the event loop, as it waits for a user, until `done`: the window has chosen.
 void wait_until(const std::function<bool()>& done, const char* what) {

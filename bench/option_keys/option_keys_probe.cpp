@@ -26,21 +26,11 @@
 
 namespace {
 
+using velmorak::bench::settle;
+
 constexpr int kMoves = 100;
 
-[[noreturn]] void give_up(const std::string& why) {
-    std::fprintf(stderr, "option keys probe: %s\n", why.c_str());
-    std::fflush(nullptr);
-    std::_Exit(3);
-}
-
-// Lets every event queued run: the key's handling, the repaints it asked for.
-void settle() {
-    for (int i = 0; i < 8; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-}
+[[noreturn]] void give_up(const std::string& why) { velmorak::bench::give_up("option keys probe", why); }
 
 // The hundred moves, each key with what it sets off; counted alone under callgrind.
 [[gnu::noinline]] void moved_by_keys(QComboBox* list) {

@@ -1,6 +1,6 @@
 #include "biography/phenomena_page.h"
 
-#include "common/plain_text.h"
+#include "core/plain_text.h"
 #include "common/slot_columns.h"
 #include "core/angle_text.h"
 #include "core/angles.h"

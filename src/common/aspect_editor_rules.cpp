@@ -1,7 +1,7 @@
 #include "common/aspect_editor_rules.h"
 
 #include "common/field_validators.h"
-#include "common/plain_text.h"
+#include "core/plain_text.h"
 #include "core/legacy_numeric.h"
 
 #include <stdexcept>

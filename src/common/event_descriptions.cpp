@@ -1,6 +1,6 @@
 #include "common/event_descriptions.h"
 
-#include "common/plain_text.h"
+#include "core/plain_text.h"
 #include "core/constant_tables.h"
 #include "core/legacy_numeric.h"
 #include "platform/runtime_error.h"

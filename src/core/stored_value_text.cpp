@@ -1,29 +1,13 @@
 #include "core/stored_value_text.h"
 
 #include "core/messages.h"
+#include "core/plain_text.h"
 
 namespace velmorak {
 
 namespace {
 
 constexpr std::size_t kShownCharacters = 40;
-
-// The first `count` characters of a UTF-8 text (bytes of a character kept together).
-std::string first_characters(std::string_view text, std::size_t count) {
-    std::size_t at = 0;
-    for (std::size_t n = 0; at < text.size() && n < count; ++n) {
-        ++at;
-        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
-    }
-    return std::string(text.substr(0, at));
-}
-
-std::size_t characters(std::string_view text) {
-    std::size_t n = 0;
-    for (const char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
-}
 
 }  // namespace
 
@@ -38,7 +22,7 @@ std::string stored_value_text(const db::Value& value) {
     if (text.find_first_not_of(" \t") == std::string_view::npos) return "blanks";
     const std::string shown = first_characters(text, kShownCharacters);
     if (shown.size() == text.size()) return "the text \"" + shown + "\"";
-    return "a text of " + counted(static_cast<long long>(characters(text)), "character", "characters") +
+    return "a text of " + counted(static_cast<long long>(character_count(text)), "character", "characters") +
            " beginning \"" + shown + "…\"";
 }
 

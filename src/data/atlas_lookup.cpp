@@ -1,7 +1,7 @@
 #include "data/atlas_lookup.h"
 
 #include "common/field_validators.h"
-#include "common/plain_text.h"
+#include "core/plain_text.h"
 #include "common/time_zones.h"
 #include "core/legacy_numeric.h"
 #include "platform/runtime_error.h"

@@ -2,7 +2,7 @@
 
 #include "common/entry_validation.h"
 #include "common/import_zones.h"
-#include "common/plain_text.h"
+#include "core/plain_text.h"
 #include "core/legacy_numeric.h"
 #include "data/entry_window_model.h"
 #include "platform/runtime_error.h"

@@ -1,6 +1,6 @@
 #include "listings/event_columns.h"
 
-#include "common/plain_text.h"
+#include "core/plain_text.h"
 #include "common/slot_columns.h"
 
 #include <algorithm>

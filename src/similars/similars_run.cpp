@@ -1,6 +1,6 @@
 #include "similars/similars_run.h"
 
-#include "common/plain_text.h"
+#include "core/plain_text.h"
 #include "core/date_span.h"
 #include "display/fitted_text.h"
 #include "display/print_control.h"

@@ -5,7 +5,7 @@
 #include "listings_fixture.h"
 
 #include "common/entry_validation.h"
-#include "common/plain_text.h"
+#include "core/plain_text.h"
 #include "common/slot_columns.h"
 #include "core/legacy_numeric.h"
 

@@ -1,6 +1,6 @@
 #include "builder.h"
 
-#include "common/plain_text.h"
+#include "core/plain_text.h"
 #include "data/reference_upgrade.h"
 #include "data/row_faults.h"
 

@@ -1,6 +1,6 @@
 #include "event_generator.h"
 
-#include "common/plain_text.h"
+#include "core/plain_text.h"
 #include "common/time_zones.h"
 #include "core/time_calendar.h"
 #include "data/entry_window_model.h"

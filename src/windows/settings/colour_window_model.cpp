@@ -1,6 +1,6 @@
 #include "windows/settings/colour_window_model.h"
 
-#include "common/plain_text.h"
+#include "core/plain_text.h"
 #include "data/record_writes.h"
 #include "windows/shell/program.h"
 

@@ -2,6 +2,7 @@
 
 #include "data/zodiac_table.h"
 
+#include "core/plain_text.h"
 #include "data/colour_set.h"
 #include "platform/runtime_error.h"
 
@@ -60,14 +61,6 @@ void fill_step(const OptionListInfo& info, Messages& messages, Step step) {
     }
 }
 
-// The characters of a UTF-8 text, as a text field's width counts them.
-std::size_t characters(std::string_view text) {
-    std::size_t n = 0;
-    for (const char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
-}
-
 }  // namespace
 
 std::span<const OptionListInfo> option_lists() { return kLists; }
@@ -112,7 +105,7 @@ FilledList fill_option_list(OptionList list, const OptionTables& tables, const s
         while (!table->eof()) {
             const db::Value stored_name = table->get("Name");
             const bool too_long = tables.choice_width > 0 && !stored_name.is_null() &&
-                                  characters(stored_name.text_view()) > tables.choice_width;
+                                  character_count(stored_name.text_view()) > tables.choice_width;
             if (stored_name.is_null() || too_long) {
                 // No entry a list can show or store: left out, and told.
                 const std::string_view what = info.entries == E::zodiacs       ? "the zodiac table"
