@@ -108,11 +108,21 @@ bool has_database_header(const std::string& path) {
 // Refuses a file that SQLite would open as something it is not, saying what it is: one
 // that cannot be read (with the system's reason: its permissions, another user's file), and
 // an empty one (SQLite would take it for an empty database and write a new one over it).
-// Read without opening the file (see read_own_file).
+// A file gone from its name is not one the program may not read: every opening asks for a
+// file it has just seen there (Database::open finds it first, a new database's opening
+// only where one is there, a reopening had it open), so another program moved or deleted it
+// as it was opened (a copy being put at its name). Read without opening the file (see
+// read_own_file).
 void refuse_unreadable_or_empty(const std::string& path) {
-    if (const std::string why = unreadable_reason(path); !why.empty())
+    if (const std::string why = unreadable_reason(path); !why.empty()) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0 && errno == ENOENT)
+            fail(disk_or_io_error, "The database file '" + path +
+                                       "' was moved or deleted while VELMORAK opened it; nothing was read from it "
+                                       "or written to it.");
         fail(cannot_read_file, "The database file '" + path + "' cannot be read (" + why +
                                    "): the program may not read it, so it was left as it is.");
+    }
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
         fail(error_number::unrecognized_database_format,
@@ -129,7 +139,7 @@ void refuse_unless_database_header(sqlite3* db, const std::string& path, const F
     if (read_own_file(db, start, sizeof start, 0) && std::memcmp(start, kDatabaseHeader, sizeof kDatabaseHeader) == 0)
         return;
     if (look.changed(path)) being_written(path);
-    refuse_unreadable_or_empty(path);  // emptied as the opening began
+    refuse_unreadable_or_empty(path);  // emptied or removed as the opening began
     fail(error_number::unrecognized_database_format, "Unrecognized database format '" + path + "'.");
 }
 
