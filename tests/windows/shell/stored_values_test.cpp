@@ -28,6 +28,7 @@
 #include "windows/shell/main_window.h"
 #include "windows/shell/shell_fixture.h"
 #include "support/program_start.h"
+#include "support/scratch_folders.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -110,12 +111,13 @@ void small_copy(const fs::path& source, const fs::path& copy, const std::map<std
     ASSERT_EQ(run_sql(copy, sql), "") << copy;
 }
 
-// The five files, made once: option.mdb and stars.mdb as built, the others small.
+// The five files, made once a test process, in its own scratch folder (removed as the process
+// ends, so a later process given the same id finds none there): option.mdb and stars.mdb as
+// built, the others small.
 const fs::path& small_files() {
     static const fs::path folder = [] {
         const fs::path source = std::getenv("VELMORAK_TEST_DATA");
-        const fs::path made = fs::temp_directory_path() / ("velmorak_stored_values_" + std::to_string(::getpid()));
-        fs::create_directories(made);
+        const fs::path made = test::scratch_folder("velmorak_stored_values_", "small_files");
         for (const char* file : {"option.mdb", "stars.mdb"}) fs::copy_file(source / file, made / file);
         const std::string london = "tpl_place LIKE 'Lond%'";
         small_copy(source / "place.mdb", made / "place.mdb",
