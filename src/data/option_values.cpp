@@ -74,13 +74,17 @@ bool is_refused_value(const RuntimeError& error) {
            n == error_number::invalid_property_value;
 }
 
-std::string option_faults_text(const std::string& path, const std::vector<OptionFault>& faults) {
+std::string option_fault_lines(const std::string& path, const std::vector<OptionFault>& faults) {
     std::string lines;
     for (const OptionFault& fault : faults)
         lines += "\n    table \"" + fault.table + "\", field \"" + fault.field + "\": " + refused_value_text(fault);
     return "Fields of the option database " + path +
            " hold values VELMORAK cannot take (none of its windows stores them: another program wrote them):\n" +
-           lines +
+           lines;
+}
+
+std::string option_faults_text(const std::string& path, const std::vector<OptionFault>& faults) {
+    return option_fault_lines(path, faults) +
            "\n\nVELMORAK takes each of these fields as it takes a field without a value, and leaves the file as it "
            "is. Choose these options again in VELMORAK to store values it takes, or correct the fields with the "
            "program that wrote them.";

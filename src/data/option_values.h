@@ -75,8 +75,11 @@ std::optional<double> option_value_or_none(const db::Value& value, OptionReading
 void check_option_value(OptionFaults& faults, std::string_view table, std::string_view field, const db::Value& value,
                         OptionReading reading);
 
-// The words that tell the faults of the option database `path`, one line a field, with what
-// the program does: each taken as empty, the file left as it is.
+// The words that name the faults of the option database `path`, one line a field.
+std::string option_fault_lines(const std::string& path, const std::vector<OptionFault>& faults);
+
+// option_fault_lines with what the program does: each taken as empty, the file left as it is,
+// and the choices to make again.
 std::string option_faults_text(const std::string& path, const std::vector<OptionFault>& faults);
 
 // The number a field holds. True gives -1, False 0; a text must read wholly as a

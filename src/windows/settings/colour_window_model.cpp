@@ -222,7 +222,11 @@ void ColourWindowModel::choose(const std::string& name) {
     if (const std::vector<OptionFault> refused = faults.take(); !refused.empty()) {
         const std::string path = program_.program_options.option_database ? program_.program_options.option_database->path()
                                                                            : std::string("option.mdb");
-        std::string text = option_faults_text(path, refused);
+        // The editor puts them right: shown as fields without a value, stored as shown by SAVE.
+        std::string text = option_fault_lines(path, refused) +
+                           "\n\nThe editor shows each of these fields as one without a value (a colour black, a "
+                           "box clear) and leaves the file as it is until SAVE, which stores the set as the editor "
+                           "shows it.";
         // A set whose device no number gives is listed in both editors; opened in this one it
         // is a set of this one's device, which the window has no box for: SAVE stores it so.
         const bool device_refused = std::any_of(refused.begin(), refused.end(), [](const OptionFault& fault) {

@@ -187,6 +187,9 @@ TEST_F(ColourWindow, ASetHoldingValuesNoColourTakesOpensWithThemAsBlackAndTells)
     const std::string& told = messages().last().text;
     for (const char* field : {"\"aries_g\"", "\"flow_colours\"", "\"Leo_g\""})
         EXPECT_NE(told.find(field), std::string::npos) << field << " in " << told;
+    // The words send the user to the editor's own SAVE, never to choices made elsewhere.
+    EXPECT_NE(told.find("until SAVE, which stores the set as the editor shows it"), std::string::npos) << told;
+    EXPECT_EQ(told.find("Choose these options again"), std::string::npos) << told;
     EXPECT_EQ(model->set.colours.aries_g, 0);
     EXPECT_EQ(model->set.colours.Leo_g, 0);
     EXPECT_EQ(model->set.colours.flow_colours, 0);
