@@ -100,7 +100,8 @@ std::string active_file_refusal_text(ActiveFileMatch match, Deleting deleting, c
                                  "database." + files + ".";
     if (match == ActiveFileMatch::not_read_apart)
         return through_a_mount + "and it could not be read whole to compare it with the active database (it cannot "
-                                 "be read, or it changed as it was read)." + files + ".";
+                                 "be read, its file system did not answer in time, or it changed as it was read)." +
+               files + ".";
     return "You cannot delete " + what + "a database whose path is the active database's in other capitals: on a "
            "disk that ignores capitals it is the active database." + files + ".";
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -262,7 +263,8 @@ int compare_afresh(const char* a, const char* b, unsigned char* bytes_a, unsigne
 
 }  // namespace
 
-SameBytes same_bytes_read_afresh(const std::string& a, const std::string& b) {
+SameBytes same_bytes_read_afresh(const std::string& a, const std::string& b, std::chrono::milliseconds limit) {
+
     constexpr std::size_t kChunk = std::size_t{1} << 20;
     constexpr std::size_t kAlignment = 4096;  // what O_DIRECT asks of a buffer on every file system
     struct Buffer {
@@ -273,9 +275,22 @@ SameBytes same_bytes_read_afresh(const std::string& a, const std::string& b) {
     const pid_t child = ::fork();
     if (child < 0) return SameBytes::not_read;
     if (child == 0) ::_exit(compare_afresh(a.c_str(), b.c_str(), bytes_a.bytes, bytes_b.bytes, kChunk));
+    // Asked every few milliseconds, up to the limit: a reader stuck in a file system that does
+    // not answer is killed and left to the system, which ends it once the file system fails
+    // its reads (it is never waited on).
+    const auto until = std::chrono::steady_clock::now() + limit;
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0)
-        if (errno != EINTR) return SameBytes::not_read;
+    for (;;) {
+        const pid_t ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == child) break;
+        if (ended < 0 && errno != EINTR) return SameBytes::not_read;
+        if (std::chrono::steady_clock::now() >= until) {
+            ::kill(child, SIGKILL);
+            return SameBytes::not_read;
+        }
+        const timespec pause{0, 2'000'000};
+        ::nanosleep(&pause, nullptr);
+    }
     if (!WIFEXITED(status)) return SameBytes::not_read;
     switch (WEXITSTATUS(status)) {
     case kSame: return SameBytes::same;

@@ -9,6 +9,7 @@
 // where no mark can tell, whether the two hold other bytes is read from the files afresh.
 
 #include <cstdint>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,11 @@ std::vector<std::string> stale_marks_removed(const std::string& path);
 // own, whose descriptors closing drop none of this process's locks on either file (SQLite's).
 // `not_read` where either cannot be read whole, or either changed (its size or times) as they
 // were read. Reads both whole where they are the same, up to the first difference otherwise.
+// A file system that does not answer (a network share whose server went away) gives
+// `not_read` once `limit` has passed: the reader stuck in it is left behind, never waited on.
 enum class SameBytes { same, differ, not_read };
-SameBytes same_bytes_read_afresh(const std::string& a, const std::string& b);
+SameBytes same_bytes_read_afresh(const std::string& a, const std::string& b,
+                                 std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 // The identity of the system's present boot (/proc/sys/kernel/random/boot_id); "" where the
 // system does not tell it.

@@ -10,8 +10,11 @@
 #include "support/child_text.h"
 #include "support/die_at_rename.h"
 #include "support/fuse_view.h"
+#include "support/stalled_mount.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -167,6 +170,30 @@ TEST(SameBytes, FilesAreComparedAsTheirFileSystemsHoldThemNowPastAViewsCache) {
     EXPECT_TRUE(locked_by_this_process(file)) << "this process's lock on the file was dropped";
     ::close(held);
     EXPECT_EQ(bytes_of(file), now);
+}
+
+// A file on a file system that stops answering (a dead sshfs) is compared as one not read,
+// once the comparison's time has run out, and the question does not wait on it for good: the
+// reader stuck in the file system is left behind.
+TEST(SameBytes, AFileOnAFileSystemThatDoesNotAnswerIsNotReadOnceTheTimeRunsOut) {
+    namespace fs = std::filesystem;
+    TempFolder folder, mounts;
+    const std::string file = folder.file("Mine.zod.mdb");
+    std::ofstream(file, std::ios::binary) << many_bytes(4096);
+    test::StalledMount stalled(mounts.path() / "stalled");
+    if (!stalled.stalled()) GTEST_SKIP() << stalled.why_not();
+    // The mount is the holder's own: reached through its root, as its descriptors are.
+    const std::string held =
+        "/proc/" + std::to_string(stalled.holder()) + "/root" + (mounts.path() / "stalled" / "held").string();
+    auto compared = std::async(std::launch::async,
+                               [&] { return same_bytes_read_afresh(held, file, std::chrono::seconds(2)); });
+    // The test ends the server where the comparison still waits: the kernel then fails the reads.
+    const bool answered = compared.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    const bool still_stalled = stalled.stalled();
+    stalled.end();
+    EXPECT_TRUE(answered) << "the comparison waited on the file system that does not answer";
+    EXPECT_TRUE(still_stalled);
+    EXPECT_EQ(compared.get(), SameBytes::not_read);
 }
 
 // A process that has ended.
