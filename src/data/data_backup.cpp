@@ -14,12 +14,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
-#include <limits>
 #include <regex>
 #include <stdexcept>
 #include <system_error>

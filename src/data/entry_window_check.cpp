@@ -3,6 +3,7 @@
 #include "common/entry_validation.h"
 #include "common/field_validators.h"
 #include "core/legacy_numeric.h"
+#include "core/plain_text.h"
 #include "common/time_zones.h"
 #include "core/time_calendar.h"
 #include "data/event_record.h"
@@ -69,15 +70,6 @@ constexpr std::array<CheckedColumn, 47> kCheckedColumns = {{
 constexpr CheckedColumn kEpochMonths{&EventEntryBoxes::inp_epoch_months, 52};
 constexpr CheckedColumn kEpochMoon{&EventEntryBoxes::inp_epoch_moon_type, 53};
 
-// Characters of a UTF-8 text (what a field's width counts).
-std::size_t char_count(std::string_view text) {
-    std::size_t n = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80) ++n;
-    }
-    return n;
-}
-
 bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 std::string trimmed(std::string_view text) {
@@ -103,7 +95,7 @@ bool beyond_boxes(int k) {
 }
 
 bool longer_than_field(const EventColumns& event, int k) {
-    return static_cast<int>(char_count(event[static_cast<std::size_t>(k)])) > event_field(k).width;
+    return static_cast<int>(character_count(event[static_cast<std::size_t>(k)])) > event_field(k).width;
 }
 
 std::string longer_line(int k) {
@@ -276,7 +268,8 @@ std::vector<std::string> stored_event_faults(const EventColumns& event) {
 }
 
 bool mend_beyond_boxes(EntryWindowModel& model) {
-    const BeyondBoxes found = assess_beyond_boxes(entry_window_columns(model), nullptr);
+    const EventColumns event = entry_window_columns(model);
+    const BeyondBoxes found = assess_beyond_boxes(event, nullptr);
     if (found.msecs_saved_as_zero) model.event_msecs = "0";
     if (found.epoch_msecs_saved_as_zero) model.epoch_msecs = "0";
     if (found.epoch_dropped || found.epoch_exists_cleared) model.epoch_exists = "N";
@@ -284,8 +277,7 @@ bool mend_beyond_boxes(EntryWindowModel& model) {
         for_each_epoch_field([&](int k) { set_entry_column(model, k, std::string()); });
     } else if (found.fields_emptied) {
         for_each_epoch_field([&](int k) {
-            if (char_count(entry_column(model, k)) > static_cast<std::size_t>(event_field(k).width))
-                set_entry_column(model, k, std::string());
+            if (longer_than_field(event, k)) set_entry_column(model, k, std::string());
         });
     }
     return found.msecs_saved_as_zero || found.epoch_msecs_saved_as_zero || found.epoch_dropped ||

@@ -14,9 +14,10 @@ bool EventStore::load_event_into_slot(int slot) {
     fields.reserve(event_column::last_event_field);
     for (int k = 1; k <= event_column::last_event_field; ++k) fields.push_back(rs.get(event_field(k).name));
     // Held to the rules as the entry window shows it, a field without a value as an empty box.
-    const std::vector<std::string> faults = stored_record_faults(fields);
+    const EventColumns shown = stored_event_as_shown(fields);
+    const std::vector<std::string> faults = stored_event_faults(shown);
     if (!faults.empty()) {
-        messages_.show(stored_event_message(stored_event_as_shown(fields), faults, "The event was not loaded."));
+        messages_.show(stored_event_message(shown, faults, "The event was not loaded."));
         return false;
     }
     EventColumns event = slots_.columns(slot);
