@@ -38,6 +38,12 @@ inline constexpr int epoch_exists = 50;
 inline constexpr int search_date = 51;
 inline constexpr int last_event_field = 53;
 inline constexpr int options = 54;
+
+// A field of the primary key (the event, its version, the surname and the first name): an
+// empty one is stored as the empty text, never without a value, so that the key stays whole.
+constexpr bool is_key(int column) {
+    return column == event || column == version || column == surname || column == firstname;
+}
 }  // namespace event_column
 
 inline constexpr std::string_view kNameEventIndex = "Name_Event";

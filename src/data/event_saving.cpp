@@ -17,14 +17,6 @@ namespace velmorak {
 
 namespace {
 
-// The four fields of the primary key keep an empty box as the empty text, so that
-// the key stays whole; any other empty box is stored without a value, and a reader
-// takes the field's default for it.
-bool is_key_column(int column) {
-    return column == event_column::event || column == event_column::version ||
-           column == event_column::surname || column == event_column::firstname;
-}
-
 std::string duplicate_event_text(const EntryWindowModel& entry) {
     std::string text = "DUPLICATE EVENT\n";
     text += "\n";
@@ -112,7 +104,9 @@ void EventStore::write_event_record_from_form() {
             text = entry_column(entry_, k);
         }
         const std::string_view field = event_field(k).name;
-        if (text.empty() && !is_key_column(k)) {
+        // An empty box of the key is stored as the empty text; any other without a value, a
+        // reader taking the field's default for it.
+        if (text.empty() && !event_column::is_key(k)) {
             rs.set(field, db::Value());
         } else {
             rs.set(field, db::Value(std::move(text)));
@@ -395,7 +389,7 @@ bool EventStore::take_added_record(const SaveAskedFrom& from) {
         // over the file since may hold another event in that row.
         bool same = true;
         for (int k = 1; k <= event_column::last_event_field && same; ++k)
-            if (is_key_column(k)) same = rs.get(event_field(k).name).text_or_empty() == entry_column(entry_, k);
+            if (event_column::is_key(k)) same = rs.get(event_field(k).name).text_or_empty() == entry_column(entry_, k);
         if (same) {
             entry_.event_bookmark = current_bookmark();
             const db::Bookmark added = rs.bookmark();

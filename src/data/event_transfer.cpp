@@ -27,12 +27,6 @@ const std::vector<std::string>& carried_fields() {
     return names;
 }
 
-// A field of the primary key: the event, its version, the surname and the first name.
-bool key_field(int k) {
-    return k == event_column::event || k == event_column::version || k == event_column::surname ||
-           k == event_column::firstname;
-}
-
 // Adds an event with the values of fields 1 to 53 to `into`. False when `into` holds
 // an event of that surname, first name, event and version already (nothing is added).
 // A field without a value stays without one, as the entry window's save leaves an empty
@@ -46,7 +40,7 @@ bool add_copy(std::span<const db::Value> values, db::Recordset& into) {
             const EventFieldInfo& field = event_field(k);
             const db::Value& value = values[static_cast<std::size_t>(k - 1)];
             if (value.is_null()) {
-                into.set(field.name, key_field(k) ? db::Value(std::string()) : db::Value());
+                into.set(field.name, event_column::is_key(k) ? db::Value(std::string()) : db::Value());
             } else {
                 into.set(field.name, db::Value(value.as_text()));
             }
