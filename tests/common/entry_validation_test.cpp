@@ -609,6 +609,11 @@ TEST(ValidatePlaceEntry, EveryPartIsRangeTested) {
         {"seconds 1e3 and minutes 5x", [](auto& p) { p.ll_lat_sec = "1e3"; p.ll_long_min = "5x"; },
          {"SECONDS OF LATITUDE - Invalid entry - Must be a number between 0 and 59",
           "MINUTES OF LONGITUDE - Invalid entry - Must be a number between 0 and 59"}},
+        // Digits too many for any number (another program's): beyond the range on their own side.
+        {"degrees of 400 digits, and minus 400 digits",
+         [](auto& p) { p.ll_lat_deg = std::string(400, '9'); p.ll_long_deg = "-" + std::string(400, '9'); },
+         {"DEGREES OF LATITUDE - Cannot be greater than 89", "LATITUDE - Cannot exceed 90 degrees",
+          "DEGREES OF LONGITUDE - Cannot be negative"}},
     };
     for (const Case& c : cases) {
         PlaceEntryBoxes p = complete_place();
