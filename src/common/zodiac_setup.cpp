@@ -72,17 +72,26 @@ std::optional<ZodiacFieldFault> unusable_zodiac_field(const ZodiacRecord& r) {
     return std::nullopt;
 }
 
+namespace {
+
+// The field as the refusal names it: its box and its text cut to 40 characters.
+std::string named_field(const ZodiacFieldFault& fault) {
+    return std::string(fault.box) + " \"" + shortened_text(fault.text) + "\"";
+}
+
+}  // namespace
+
 std::optional<std::string> unreadable_zodiac_field(const ZodiacRecord& r) {
     const std::optional<ZodiacFieldFault> fault = unusable_zodiac_field(r);
     if (!fault) return std::nullopt;
-    return std::string(fault->box) + " \"" + shortened_text(fault->text) + "\"";
+    return named_field(*fault);
 }
 
 std::optional<std::string> unreadable_zodiac_refusal(const ZodiacRecord& record) {
     const std::optional<ZodiacFieldFault> fault = unusable_zodiac_field(record);
     if (!fault) return std::nullopt;
-    return "its " + std::string(fault->box) + " \"" + shortened_text(fault->text) +
-           "\" is no number the zodiac editor takes there (" + fault->wanted + "). Put it right in the zodiac editor.";
+    return "its " + named_field(*fault) + " is no number the zodiac editor takes there (" + fault->wanted +
+           "). Put it right in the zodiac editor.";
 }
 
 void refuse_zodiac(std::string& current_zodiac, const std::string& why, ZodiacState& state, Messages& messages) {

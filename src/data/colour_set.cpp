@@ -60,6 +60,26 @@ auto colour_field_number(const db::Value& value, Narrow narrow) -> std::optional
     }
 }
 
+// Takes a colour or flag field's stored value into `colours`, or notes the set's field where
+// it holds no number that colour or flag takes (false then; `colours` keeps what it had).
+bool take_colour_field(const ColourField& f, const db::Value& value, Colours& colours, RowFaults& faults,
+                       std::int64_t row, const std::string& name) {
+    if (f.colour) {
+        const auto colour = colour_field_number(value, [](double x) { return to_int32(x); });
+        if (colour)
+            colours.*f.colour = *colour;
+        else
+            faults.note(colour_set_fault(row, name, f.name, value, "a colour (a number within 32 bits)"));
+        return colour.has_value();
+    }
+    const auto flag = colour_field_number(value, [](double x) { return to_int16(x); });
+    if (flag)
+        colours.*f.flag = *flag;
+    else
+        faults.note(colour_set_fault(row, name, f.name, value, "a number within 16 bits"));
+    return flag.has_value();
+}
+
 }  // namespace
 
 std::optional<std::int16_t> colour_set_device(const db::Value& device, RowFaults& faults, std::int64_t row,
@@ -83,26 +103,8 @@ bool read_colour_set(ColourSet& colour_set, const std::string& name) {
         // Every field is read, so that each one no colour or flag takes is told, not only the first.
         bool whole = true;
         Colours colours;
-        for (const ColourField& f : colour_set_fields()) {
-            const db::Value value = r.get(f.name);
-            if (f.colour) {
-                const auto colour = colour_field_number(value, [](double x) { return to_int32(x); });
-                if (colour)
-                    colours.*f.colour = *colour;
-                else
-                    colour_set.faults.note(colour_set_fault(bookmark.row, stored_name, f.name, value,
-                                                            "a colour (a number within 32 bits)"));
-                whole = whole && colour.has_value();
-            } else {
-                const auto flag = colour_field_number(value, [](double x) { return to_int16(x); });
-                if (flag)
-                    colours.*f.flag = *flag;
-                else
-                    colour_set.faults.note(
-                        colour_set_fault(bookmark.row, stored_name, f.name, value, "a number within 16 bits"));
-                whole = whole && flag.has_value();
-            }
-        }
+        for (const ColourField& f : colour_set_fields())
+            whole = take_colour_field(f, r.get(f.name), colours, colour_set.faults, bookmark.row, stored_name) && whole;
         const std::optional<std::int16_t> mode =
             colour_set_device(r.get("display_or_printer"), colour_set.faults, bookmark.row, stored_name);
         if (!whole || !mode) throw RuntimeError(error_number::type_mismatch, "Type mismatch");
@@ -166,17 +168,10 @@ void check_colour_sets(ColourSet& colour_set) {
             const std::string name = row[0].is_null() ? std::string() : row[0].as_text();
             if (row[0].is_null()) colour_set.faults.note(colour_set_fault(mark.row, name, "Name", row[0], "a name"));
             colour_set_device(row[1], colour_set.faults, mark.row, name);
+            Colours unkept;
             std::size_t i = 2;
-            for (const ColourField& f : colour_set_fields()) {
-                const db::Value& value = row[i++];
-                const bool taken = f.colour
-                                       ? colour_field_number(value, [](double x) { return to_int32(x); }).has_value()
-                                       : colour_field_number(value, [](double x) { return to_int16(x); }).has_value();
-                if (!taken)
-                    colour_set.faults.note(
-                        colour_set_fault(mark.row, name, f.name, value,
-                                         f.colour ? "a colour (a number within 32 bits)" : "a number within 16 bits"));
-            }
+            for (const ColourField& f : colour_set_fields())
+                take_colour_field(f, row[i++], unkept, colour_set.faults, mark.row, name);
         });
 }
 

@@ -1,7 +1,7 @@
 #include "data/option_values.h"
 
 #include "core/legacy_numeric.h"
-#include "core/messages.h"
+#include "core/stored_value_text.h"
 #include "platform/runtime_error.h"
 
 #include <cctype>
@@ -49,8 +49,7 @@ bool parse_number(const std::string& text, double& out) {
 std::string refused_value_text(const OptionFault& fault) {
     if (fault.value.is_null()) return "no value, where one is wanted";
     if (fault.value.is_blob())
-        return "a BLOB of " + counted(static_cast<long long>(fault.value.text_view().size()), "byte", "bytes") +
-               ", where a number or True or False is wanted";
+        return stored_value_text(fault.value) + ", where a number or True or False is wanted";
     if (fault.value.is_text())
         return "the text \"" + fault.value.as_text() + "\", where " +
                (fault.error == error_number::type_mismatch ? "a number or True or False is wanted"

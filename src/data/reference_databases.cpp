@@ -55,28 +55,36 @@ std::string resolved_path(const std::string& path) {
     return found ? *found : path;
 }
 
+// The closing words of a replacement's message where the backup folder holding the file as
+// it was could not be saved to the disk ("" where it was).
+std::string unsaved_folder_text(const FileUpgrade& replaced) {
+    return replaced.failure.empty() ? std::string()
+                                    : " (Saving the folder to the disk failed: " + replaced.failure + ".)";
+}
+
 // The message of a damaged file nobody edits that was replaced by the delivered one.
 std::string replaced_database_text(std::string_view file_name, std::string_view data_folder,
                                    const FileUpgrade& replaced) {
     return named_database(file_name) + " in the data folder " + std::string(data_folder) + " was damaged: " +
            replaced.damage +
            ".\n\nIt holds nothing of yours, so VELMORAK put the delivered file in its place. The damaged file was "
-           "kept as it was in \"" + replaced.kept_in + "\"." +
-           (replaced.failure.empty() ? std::string() : " (Saving the folder to the disk failed: " + replaced.failure + ".)");
+           "kept as it was in \"" + replaced.kept_in + "\"." + unsaved_folder_text(replaced);
 }
 
-// The message of a delivered file nobody edits that held a value no calculation can use and
-// was replaced by the delivered one.
+// The opening of the messages of a sound delivered file nobody edits that holds a value no
+// calculation can use: the file, and `line`, which names the value.
+std::string holds_unusable_text(std::string_view file_name, std::string_view data_folder, const std::string& line) {
+    return named_database(file_name) + " in the data folder " + std::string(data_folder) +
+           " holds what VELMORAK cannot use (another program wrote it; SQLite finds the file sound):\n\n    " + line;
+}
+
+// The message of such a file replaced by the delivered one.
 std::string values_replaced_text(std::string_view file_name, std::string_view data_folder,
                                  const FileUpgrade& replaced) {
-    return named_database(file_name) + " in the data folder " + std::string(data_folder) +
-           " holds what VELMORAK cannot use (another program wrote it; SQLite finds the file sound):\n\n    " +
-           replaced.damage +
+    return holds_unusable_text(file_name, data_folder, replaced.damage) +
            "\n\nIt holds nothing of yours, so VELMORAK put the delivered file in its place. The file as it was is "
            "kept in \"" +
-           replaced.kept_in + "\"." +
-           (replaced.failure.empty() ? std::string()
-                                     : " (Saving the folder to the disk failed: " + replaced.failure + ".)");
+           replaced.kept_in + "\"." + unsaved_folder_text(replaced);
 }
 
 // The message of such a file that could not be replaced: what it holds, why it was not
@@ -84,9 +92,7 @@ std::string values_replaced_text(std::string_view file_name, std::string_view da
 std::string values_not_replaced_text(std::string_view file_name, std::string_view data_folder,
                                      const DamagedDatabase& found) {
     std::string text =
-        named_database(file_name) + " in the data folder " + std::string(data_folder) +
-        " holds what VELMORAK cannot use (another program wrote it; SQLite finds the file sound):\n\n    " +
-        found.fault + "\n\nIt could not be replaced by the delivered file";
+        holds_unusable_text(file_name, data_folder, found.fault) + "\n\nIt could not be replaced by the delivered file";
     text += " (" + (found.copy_failure.empty() ? std::string("there is none") : found.copy_failure) + ")";
     if (!found.kept_in.empty()) text += ". A copy of it as it is was kept in \"" + found.kept_in + "\"";
     text += ".\n\nIt is built again with the program: delete it, then ";
@@ -116,10 +122,7 @@ std::string values_not_replaced_text(std::string_view file_name, std::string_vie
 }
 
 // A tabulated table's fields as the calculation reads them: the day, then each body's x, y, z.
-std::vector<std::string> tabulated_fields(std::string_view table) {
-    TabulatedTableKind kind = TabulatedTableKind::Chiron;
-    if (table == tabulated_table_name(TabulatedTableKind::Planets)) kind = TabulatedTableKind::Planets;
-    if (table == tabulated_table_name(TabulatedTableKind::Asteroids)) kind = TabulatedTableKind::Asteroids;
+std::vector<std::string> tabulated_fields(TabulatedTableKind kind) {
     std::vector<std::string> fields{std::string(kDayNumberField)};
     for (int c = 1; c <= tabulated_column_count(kind); ++c)
         for (int a = 0; a < 3; ++a) fields.push_back(tabulated_field_name(kind, c, a));
@@ -131,13 +134,14 @@ std::vector<std::string> tabulated_fields(std::string_view table) {
 // row and field; "" where every value is a number. A table lacking a field is the check's
 // above to tell.
 std::string tabulated_value_fault(db::Database& database, std::string_view file_name,
-                                  std::initializer_list<const char*> tables) {
+                                  std::initializer_list<TabulatedTableKind> tables) {
     struct Met {
         RowFault fault;
     };
     try {
-        for (const char* table : tables) {
-            const std::vector<std::string> fields = tabulated_fields(table);
+        for (const TabulatedTableKind kind : tables) {
+            const std::string table(tabulated_table_name(kind));
+            const std::vector<std::string> fields = tabulated_fields(kind);
             auto rs = database.open_table(table);
             rs->read_all(kDayNumberIndex, fields, [&](std::span<const db::Value> values, const db::Bookmark& mark) {
                 for (std::size_t i = 0; i < values.size(); ++i) {
@@ -168,11 +172,12 @@ struct TabulatedFault {
 };
 
 TabulatedFault tabulated_fault(db::Database& database, std::string_view file_name,
-                               std::initializer_list<const char*> tables) {
+                               std::initializer_list<TabulatedTableKind> tables) {
     const std::string day(kDayNumberField);
     const auto day_of = [&](const db::Recordset& rs) { return usable_number(rs.get(day)); };
     try {
-        for (const char* table : tables) {
+        for (const TabulatedTableKind kind : tables) {
+            const std::string table(tabulated_table_name(kind));
             const std::string name = std::string("the table \"") + table + "\"";
             if (!database.has_table(table)) return {name + " is missing"};
             auto rs = database.open_table(table);
@@ -228,8 +233,8 @@ using FileReading = std::function<void(db::Database&)>;
 // fault as the check's.
 std::shared_ptr<db::Database> open_checked_tabulated(const std::string& path, std::string_view data_folder,
                                                      std::string_view file_name,
-                                                     std::initializer_list<const char*> tables, const FileReading& read,
-                                                     std::string& fault, bool& values_only) {
+                                                     std::initializer_list<TabulatedTableKind> tables,
+                                                     const FileReading& read, std::string& fault, bool& values_only) {
     std::shared_ptr<db::Database> database;
     fault.clear();
     values_only = false;
@@ -272,7 +277,8 @@ std::shared_ptr<db::Database> open_checked_tabulated(const std::string& path, st
 // no damage: it is named with that program, left as it is, and the program ends.
 std::shared_ptr<db::Database> open_tabulated(ReferenceDatabases& databases, Messages& messages,
                                              std::string_view data_folder, std::string_view file_name,
-                                             std::initializer_list<const char*> tables, const FileReading& read) {
+                                             std::initializer_list<TabulatedTableKind> tables,
+                                             const FileReading& read) {
     const std::string path = resolved_path(require_reference_file(messages, data_folder, file_name));
     std::string fault;
     bool values_only = false;
@@ -638,7 +644,7 @@ std::function<void()> forget_check_when_refused(std::string_view data_folder, st
 void open_outer3_database(ReferenceDatabases& databases, Messages& messages,
                           std::string_view data_folder) {
     databases.outer3_database =
-        open_tabulated(databases, messages, data_folder, kOuter3DatabaseFile, {"planets"}, [&](db::Database& database) {
+        open_tabulated(databases, messages, data_folder, kOuter3DatabaseFile, {TabulatedTableKind::Planets}, [&](db::Database& database) {
             databases.outer3_recordset = database.open_table("planets");
             databases.outer3_recordset->set_index("day_number");
         });
@@ -649,7 +655,8 @@ void open_outer3_database(ReferenceDatabases& databases, Messages& messages,
 void open_asteroid_database(ReferenceDatabases& databases, Messages& messages,
                             std::string_view data_folder) {
     databases.asteroid_database = open_tabulated(
-        databases, messages, data_folder, kAsteroidDatabaseFile, {"asteroids", "chiron"}, [&](db::Database& database) {
+        databases, messages, data_folder, kAsteroidDatabaseFile,
+        {TabulatedTableKind::Asteroids, TabulatedTableKind::Chiron}, [&](db::Database& database) {
             databases.asteroids_recordset = database.open_table("asteroids");
             databases.asteroids_recordset->set_index("day_number");
             databases.chiron_recordset = database.open_table("chiron");

@@ -14,8 +14,10 @@ bool same_fault(const RowFault& a, const RowFault& b) {
 }  // namespace
 
 bool RowFaults::note(RowFault fault) {
-    for (const RowFault& noted : noted_)
-        if (same_fault(noted, fault)) return false;
+    const auto [first, last] = at_row_.equal_range(fault.row);
+    for (auto at = first; at != last; ++at)
+        if (same_fault(noted_[at->second], fault)) return false;
+    at_row_.emplace(fault.row, noted_.size());
     noted_.push_back(std::move(fault));
     return true;
 }

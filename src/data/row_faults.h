@@ -11,8 +11,10 @@
 #include "platform/db/recordset.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace velmorak {
@@ -42,6 +44,9 @@ public:
 
 private:
     std::vector<RowFault> noted_;
+    // Where each noted fault's row is in noted_: a note compares only the faults of its row,
+    // as the readers note a fault each time they meet its row (an atlas look-up per key).
+    std::unordered_multimap<std::int64_t, std::size_t> at_row_;
     std::size_t told_ = 0;
 };
 

@@ -32,17 +32,14 @@ ZodiacRecord zodiac_record_of(const std::function<db::Value(std::size_t)>& value
     return r;
 }
 
-// Notes the zodiac of row `row` where set-up refuses it for a field's text; `value` gives
-// each box's stored value.
-bool note_unusable(const ZodiacRecord& record, std::int64_t row, const std::function<db::Value(std::size_t)>& value,
-                   RowFaults& faults) {
-    const std::optional<ZodiacFieldFault> fault = unusable_zodiac_field(record);
-    if (!fault) return true;
+// Notes the zodiac of row `row` that set-up refuses for the text of `fault`'s field; `value`
+// gives each box's stored value.
+void note_unusable(const ZodiacRecord& record, const ZodiacFieldFault& fault, std::int64_t row,
+                   const std::function<db::Value(std::size_t)>& value, RowFaults& faults) {
     std::size_t box = 0;
-    while (box < zodiac_boxes().size() && zodiac_boxes()[box].field != fault->field) ++box;
+    while (box < zodiac_boxes().size() && zodiac_boxes()[box].field != fault.field) ++box;
     faults.note({"option.mdb", "zodiac", row, "the zodiac \"" + shortened_text(record.Name) + "\"",
-                 std::string(fault->field), value(box), fault->wanted});
-    return false;
+                 std::string(fault.field), value(box), fault.wanted});
 }
 
 }  // namespace
@@ -65,14 +62,16 @@ std::vector<bool> fields_present(const db::Recordset& zodiacs) {
 
 }  // namespace
 
-bool zodiac_record_usable(const db::Recordset& zodiacs, RowFaults& faults) {
-    const std::vector<bool> present = fields_present(zodiacs);
+ZodiacRecordLook::ZodiacRecordLook(const db::Recordset& zodiacs) : zodiacs_(zodiacs), present_(fields_present(zodiacs)) {}
+
+bool ZodiacRecordLook::usable(RowFaults& faults) const {
     const auto value = [&](std::size_t k) {
-        return present[k] ? zodiacs.get(zodiac_boxes()[k].field) : db::Value();
+        return present_[k] ? zodiacs_.get(zodiac_boxes()[k].field) : db::Value();
     };
     const ZodiacRecord record = zodiac_record_of(value);
-    if (!unusable_zodiac_field(record)) return true;
-    return note_unusable(record, zodiacs.bookmark().row, value, faults);
+    const std::optional<ZodiacFieldFault> fault = unusable_zodiac_field(record);
+    if (fault) note_unusable(record, *fault, zodiacs_.bookmark().row, value, faults);
+    return !fault;
 }
 
 void check_zodiac_records(db::Recordset& zodiacs, RowFaults& faults) {
@@ -86,7 +85,9 @@ void check_zodiac_records(db::Recordset& zodiacs, RowFaults& faults) {
     }
     zodiacs.read_all("zodiac_name", fields, [&](std::span<const db::Value> values, const db::Bookmark& mark) {
         const auto value = [&](std::size_t k) { return present[k] ? values[read_at[k]] : db::Value(); };
-        note_unusable(zodiac_record_of(value), mark.row, value, faults);
+        const ZodiacRecord record = zodiac_record_of(value);
+        if (const std::optional<ZodiacFieldFault> fault = unusable_zodiac_field(record))
+            note_unusable(record, *fault, mark.row, value, faults);
     });
 }
 

@@ -24,9 +24,19 @@ std::vector<std::string> stored_zodiac_names(db::Recordset& zodiacs);
 
 // A stored zodiac set-up refuses for a text in a field it reads that the zodiac editor
 // would not take there (unusable_zodiac_field, common/zodiac_setup.h), noted in `faults`
-// naming option.mdb, the table, the row and the field: of the current record (false where
-// it is such a zodiac), and of every record (the start's look, which names them all once).
-bool zodiac_record_usable(const db::Recordset& zodiacs, RowFaults& faults);
+// naming option.mdb, the table, the row and the field: of the current record of a walk over
+// the table (usable, false where it is such a zodiac; which of the boxes' fields the table
+// has is found once, as the look is made), and of every record (the start's look, which
+// names them all once).
+class ZodiacRecordLook {
+public:
+    explicit ZodiacRecordLook(const db::Recordset& zodiacs);
+    bool usable(RowFaults& faults) const;
+
+private:
+    const db::Recordset& zodiacs_;
+    std::vector<bool> present_;
+};
 void check_zodiac_records(db::Recordset& zodiacs, RowFaults& faults);
 
 }  // namespace velmorak

@@ -30,10 +30,6 @@ std::string blank_if_null(const db::Recordset& rs, std::string_view field) { ret
 
 bool is_one(const db::Value& v) { return v.is_number() && v.as_double() == 1.0; }
 
-// A field's number; none for no value or one that is no number (another program's, told at
-// the start as the star catalogue loads), which the frame shows as the stored text.
-std::optional<double> number_of(const db::Value& v) { return usable_number(v); }
-
 std::string_view field_name(StarText field) {
     switch (field) {
         case StarText::star_name: return "star_name";
@@ -91,8 +87,10 @@ StarDetails star_details(const db::Recordset& rs) {
     d.hd_number = text_of(rs, "hd_number");
     d.in_zodiac = is_one(rs.get("in_zodiac"));
     d.star_line_to = text_of(rs, "line_to");
+    // A field holding no number (another program's value, told as the star catalogue loads)
+    // reads as none (usable_number): the frame shows the stored text.
     const db::Value line_to_2 = rs.get("line_to_2");
-    d.star_line_to_2 = number_of(line_to_2).value_or(0.0) > 0 ? text_of(rs, "line_to_2") : "0";
+    d.star_line_to_2 = usable_number(line_to_2).value_or(0.0) > 0 ? text_of(rs, "line_to_2") : "0";
     d.star_line_to_hd = blank_if_null(rs, "line_to_hd");
     d.sel_1 = is_one(rs.get("sel_1"));
     for (std::size_t k = 0; k < 12; ++k) d.user_groups[k] = is_one(rs.get(kUserGroupFlags[k]));
@@ -100,12 +98,12 @@ StarDetails star_details(const db::Recordset& rs) {
 
     const db::Value magnitude = rs.get("magnitude");
     d.star_magnitude = text_of(rs, "magnitude");
-    if (number_of(magnitude).value_or(-1.0) >= 0) d.star_magnitude = " " + d.star_magnitude;
+    if (usable_number(magnitude).value_or(-1.0) >= 0) d.star_magnitude = " " + d.star_magnitude;
 
     // A place no angle takes (another program's number, beyond what the degrees hold) is
     // shown as it is stored.
     const auto angle = [&](std::string_view field, std::string (*format)(double)) -> std::string {
-        const std::optional<double> value = number_of(rs.get(field));
+        const std::optional<double> value = usable_number(rs.get(field));
         if (!value) return rs.get(field).is_null() ? "0" : text_of(rs, field);
         try {
             return format(*value);
@@ -132,7 +130,7 @@ StarDetails star_details(const db::Recordset& rs) {
     d.star_distance = blank_if_null(rs, "distance");
     if (d.star_distance == "0") d.star_distance = " ";
     const db::Value luminosity = rs.get("luminosity");
-    d.star_luminosity = luminosity.is_null() || number_of(luminosity) == 0.0 ? " " : text_of(rs, "luminosity");
+    d.star_luminosity = luminosity.is_null() || usable_number(luminosity) == 0.0 ? " " : text_of(rs, "luminosity");
 
     d.spectral_type = blank_if_null(rs, "spectral_type");
     d.luminosity_class = blank_if_null(rs, "luminosity_class");
@@ -145,7 +143,7 @@ std::string star_list_line(const db::Value& number, const db::Value& star_number
                            const db::Value& constellation, const db::Value& same_letter,
                            const db::Value& star_name) {
     std::string line = "(" + number.text_or_empty() + ") ";
-    if (number_of(star_number).value_or(0.0) != 0) line += star_number.as_text() + " ";
+    if (usable_number(star_number).value_or(0.0) != 0) line += star_number.as_text() + " ";
     line += greek_text.text_or_empty();
     append_unless_null(line, constellation);
     append_unless_null(line, same_letter);

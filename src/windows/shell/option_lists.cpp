@@ -6,6 +6,7 @@
 #include "data/colour_set.h"
 #include "platform/runtime_error.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace velmorak {
@@ -101,6 +102,8 @@ FilledList fill_option_list(OptionList list, const OptionTables& tables, const s
     RowFaults& faults = tables.faults ? *tables.faults : unnoted;
     fill_step(info, messages, [&] {
         std::string previous;  // the name of the record before; the first compares with ""
+        std::optional<ZodiacRecordLook> zodiac_look;
+        if (info.entries == E::zodiacs) zodiac_look.emplace(*table);
         table->move_first();
         while (!table->eof()) {
             const db::Value stored_name = table->get("Name");
@@ -134,7 +137,7 @@ FilledList fill_option_list(OptionList list, const OptionTables& tables, const s
             }
             case E::zodiacs:
                 // A zodiac set-up refuses for a field's text no choice could use.
-                if (zodiac_record_usable(*table, faults)) filled.entries.push_back(name);
+                if (zodiac_look->usable(faults)) filled.entries.push_back(name);
                 break;
             default:
                 filled.entries.push_back(name);

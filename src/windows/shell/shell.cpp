@@ -482,13 +482,12 @@ FilledList Shell::fill_option_list(OptionList list, const std::string& shown_tex
     if (list == OptionList::selected_print_colour_set) p.colour_set_mode = 0;
     FilledList filled;
     guarded([&] {
-        OptionEntries entries = option_list_info(list).entries;
-        RowFaults& faults = entries == OptionEntries::zodiacs       ? p.chart_options.zodiac_faults
-                            : entries == OptionEntries::aspect_sets ? p.aspect_set.faults
-                                                                    : p.colour_set.faults;
+        const OptionListInfo& info = option_list_info(list);
+        RowFaults& faults = info.entries == OptionEntries::zodiacs       ? p.chart_options.zodiac_faults
+                            : info.entries == OptionEntries::aspect_sets ? p.aspect_set.faults
+                                                                         : p.colour_set.faults;
         // The width of the field a choice of the list is stored in.
         std::size_t width = 0;
-        const OptionListInfo& info = option_list_info(list);
         const auto& record =
             info.record == OptionRecord::program_options ? p.program_options.recordset : p.chart_options.recordset;
         if (record)
