@@ -2,6 +2,9 @@
 
 #include "core/messages.h"
 #include "core/plain_text.h"
+#include "platform/runtime_error.h"
+
+#include <cmath>
 
 namespace velmorak {
 
@@ -29,6 +32,17 @@ std::string stored_value_text(const db::Value& value) {
 std::string shortened_text(std::string_view text) {
     const std::string shown = first_characters(text, kShownCharacters);
     return shown.size() == text.size() ? shown : shown + "…";
+}
+
+std::optional<double> usable_number(const db::Value& value) {
+    if (value.is_null() || value.is_blob()) return std::nullopt;
+    try {
+        const double number = value.as_double();
+        if (!std::isfinite(number)) return std::nullopt;
+        return number;
+    } catch (const RuntimeError&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace velmorak

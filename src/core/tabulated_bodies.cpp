@@ -174,14 +174,8 @@ std::string_view tabulated_file_name(TabulatedTableKind kind) {
 }
 
 std::optional<double> tabulated_number(const db::Value& value, bool position) {
-    if (value.is_null() || value.is_blob()) return std::nullopt;
-    double number = 0.0;
-    try {
-        number = value.as_double();  // a number, or a text of one
-    } catch (const RuntimeError&) {
-        return std::nullopt;
-    }
-    if (!std::isfinite(number) || (position && std::fabs(number) > kFarthestTabulatedPosition)) return std::nullopt;
+    const std::optional<double> number = usable_number(value);
+    if (number && position && std::fabs(*number) > kFarthestTabulatedPosition) return std::nullopt;
     return number;
 }
 

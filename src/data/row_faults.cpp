@@ -1,6 +1,5 @@
 #include "data/row_faults.h"
 
-#include <cmath>
 #include <utility>
 
 namespace velmorak {
@@ -53,17 +52,6 @@ std::string row_faults_text(const std::vector<RowFault>& faults, std::string_vie
         text += " ";
     }
     return text + "The files are left as they are.";
-}
-
-std::optional<double> usable_number(const db::Value& value) {
-    if (value.is_null() || value.is_blob()) return std::nullopt;
-    try {
-        const double number = value.as_double();
-        if (!std::isfinite(number)) return std::nullopt;
-        return number;
-    } catch (const RuntimeError&) {
-        return std::nullopt;
-    }
 }
 
 }  // namespace velmorak

@@ -7,7 +7,7 @@
 // is called damage, which only SQLite's own check finds.
 
 #include "core/messages.h"
-#include "core/stored_value_text.h"  // how the lines show a stored value
+#include "core/stored_value_text.h"  // how the lines show a stored value; usable_number
 #include "platform/db/recordset.h"
 
 #include <cstdint>
@@ -57,10 +57,5 @@ std::string row_fault_line(const RowFault& fault);
 // The message's words: what VELMORAK cannot use, one line a fault, then `consequence`.
 std::string row_faults_text(const std::vector<RowFault>& faults, std::string_view consequence);
 inline constexpr std::string_view kRowFaultsTitle = "VELMORAK - VALUES NOT USED";
-
-// The number a field holds as a reader that wants one takes it, or nullopt where it holds
-// none it can take: no value, a text that is no number, a BLOB, an infinity. Blanks around
-// a number are allowed, as the runtime reads them.
-std::optional<double> usable_number(const db::Value& value);
 
 }  // namespace velmorak
