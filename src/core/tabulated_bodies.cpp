@@ -61,7 +61,7 @@ std::string refusal_text(const TabulatedValueFault& f) {
     if (f.row != 0) {
         const bool day = f.field == kDayNumberField;
         text += ", row " + std::to_string(f.row) + ", field \"" + f.field + "\": " + stored_value_text(f.value) +
-                ", where " + (day ? "a number" : "a number from -1000 to 1000 (astronomical units)") + " is wanted";
+                ", where " + std::string(tabulated_number_wanted(!day)) + " is wanted";
     } else {
         text += ": its records of days " + day_text(f.day_before) + " and " + day_text(f.day_after) + " lie " +
                 day_text(f.day_after - f.day_before) + " days apart, where its records lie " + day_text(f.step) +
@@ -177,6 +177,11 @@ std::optional<double> tabulated_number(const db::Value& value, bool position) {
     const std::optional<double> number = usable_number(value);
     if (number && position && std::fabs(*number) > kFarthestTabulatedPosition) return std::nullopt;
     return number;
+}
+
+std::string_view tabulated_number_wanted(bool position) {
+    static_assert(kFarthestTabulatedPosition == 1000.0, "the words name the bound");
+    return position ? "a number from -1000 to 1000 (astronomical units)" : "a number";
 }
 
 TabulatedValueRefused::TabulatedValueRefused(TabulatedValueFault fault)

@@ -70,6 +70,9 @@ inline constexpr double kFarthestTabulatedPosition = 1000.0;
 // such, and the start's check of a changed file refuses them; another program may write one
 // while the program runs.
 std::optional<double> tabulated_number(const db::Value& value, bool position);
+// What tabulated_number takes, in a message's words ("a number from -1000 to 1000
+// (astronomical units)" for a position).
+std::string_view tabulated_number_wanted(bool position);
 
 // What an interpolation met that no calculation can use: a value of a record, with its row
 // (the table's rowid) and field, or, where `row` is 0, two neighbouring records of the window

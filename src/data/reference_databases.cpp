@@ -151,7 +151,7 @@ std::string tabulated_value_fault(db::Database& database, std::string_view file_
                     const bool position = i > 0;
                     if (!tabulated_number(values[i], position))
                         throw Met{{std::string(file_name), table, mark.row, "", fields[i], values[i],
-                                   position ? "a number from -1000 to 1000 (astronomical units)" : "a number"}};
+                                   std::string(tabulated_number_wanted(position))}};
                 }
             });
         }
