@@ -26,8 +26,9 @@ bool name_before(std::string_view a, std::string_view b) { return db::compare_te
 // written, count as 0.
 std::int64_t population_of(const db::Value& value) {
     if (const std::optional<std::int64_t> whole = value.whole_integer()) return std::max<std::int64_t>(*whole, 0);
-    if (value.is_null()) return 0;
-    const std::optional<double> number = usable_number(value);  // also a count stored as its text
+    // A number (every zone row the builder writes) read at once, an infinity or NaN failing
+    // the range below; otherwise also a count stored as its text.
+    const std::optional<double> number = value.is_number() ? value.as_double() : usable_number(value);
     if (!number) return 0;
     const double count = std::nearbyint(*number);  // halves to even, as the runtime rounds
     return count > 0.0 && count < 9.2e18 ? static_cast<std::int64_t>(count) : 0;
