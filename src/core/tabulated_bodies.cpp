@@ -78,17 +78,17 @@ int refusal_number(const TabulatedValueFault& f) {
 }
 
 // The value of a field of the record set's current record, as a calculation can use it.
-double checked_value(TabulatedTableKind kind, const db::Recordset& recordset, const std::string& field,
+double checked_value(TabulatedTableKind kind, const db::Recordset& recordset, std::string_view field,
                      bool position) {
     const db::Value value = recordset.get(field);
     const std::optional<double> number = tabulated_number(value, position);
-    if (!number) throw TabulatedValueRefused({kind, recordset.bookmark().row, field, value});
+    if (!number) throw TabulatedValueRefused({kind, recordset.bookmark().row, std::string(field), value});
     return *number;
 }
 
 void read_record(TabulatedTableKind kind, const db::Recordset& recordset, TabulatedRecords& records, int i) {
     const FieldNames& f = field_names(kind);
-    records.days[i] = checked_value(kind, recordset, std::string(kDayNumberField), false);
+    records.days[i] = checked_value(kind, recordset, kDayNumberField, false);
     for (int c = 1; c <= tabulated_column_count(kind); ++c)
         for (int a = 0; a < 3; ++a) records.positions[i][a][c] = checked_value(kind, recordset, f.names[c][a], true);
 }

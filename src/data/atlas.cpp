@@ -2,7 +2,6 @@
 
 #include "core/legacy_numeric.h"
 #include "data/place_records.h"
-#include "data/reference_databases.h"
 #include "data/row_faults.h"
 #include "platform/db/change_count.h"
 #include "platform/db/text_order.h"
@@ -27,8 +26,9 @@ bool name_before(std::string_view a, std::string_view b) { return db::compare_te
 // written, count as 0.
 std::int64_t population_of(const db::Value& value) {
     if (const std::optional<std::int64_t> whole = value.whole_integer()) return std::max<std::int64_t>(*whole, 0);
-    if (value.is_null()) return 0;
-    const std::optional<double> number = usable_number(value);  // also a count stored as its text
+    // A number (every zone row the builder writes) read at once, an infinity or NaN failing
+    // the range below; otherwise also a count stored as its text.
+    const std::optional<double> number = value.is_number() ? value.as_double() : usable_number(value);
     if (!number) return 0;
     const double count = std::nearbyint(*number);  // halves to even, as the runtime rounds
     return count > 0.0 && count < 9.2e18 ? static_cast<std::int64_t>(count) : 0;
@@ -68,10 +68,12 @@ constexpr std::size_t kListsKept = 64;
 // populous places through the population index: they lie among the most populous places of
 // the file, and the range holds many more.
 constexpr std::size_t kNameBandsFrom = 10000;
-// The fields of a place as kPlaceFields (place_records.h) names them, as the reads take them.
-const std::array<std::string, 11> kPlaceReadFields = {"tpl_place",   "tpl_region",   "tpl_country", "tpl_lat_deg",
-                                                  "tpl_lat_ns",  "tpl_lat_min",  "tpl_lat_sec", "tpl_long_deg",
-                                                  "tpl_long_ew", "tpl_long_min", "tpl_long_sec"};
+// The fields of a place (kPlaceFields, place_records.h), as the reads take them.
+const std::array<std::string, 11> kPlaceReadFields = [] {
+    std::array<std::string, 11> names;
+    std::copy(kPlaceFields.begin(), kPlaceFields.end(), names.begin());
+    return names;
+}();
 const std::array<std::string, 5> kZoneFields = {"tpl_place", "tpl_region", "tpl_country", "time_zone", "population"};
 
 // The zone row of a read of kZoneFields.
@@ -627,10 +629,7 @@ template <typename Row>
 std::optional<AtlasPlace> Atlas::place_of(std::span<const db::Value> v, const Row& row) {
     const PlacePointReading point = read_place_point(v.subspan(3));
     if (!point.point) {
-        if (faults_)
-            faults_->note({std::string(kPlaceDatabaseFile), "places", row(),
-                           place_row_name(v[0].text_view(), v[1].text_view(), v[2].text_view()),
-                           kPlaceReadFields[point.field], v[point.field], std::string(point.wanted)});
+        if (faults_) faults_->note(place_point_fault(v, row(), point));
         return std::nullopt;
     }
     AtlasPlace place;

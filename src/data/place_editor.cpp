@@ -186,9 +186,7 @@ void PlaceEditor::display_place() {
     // window whatever the atlas told.
     const PlacePointReading point = read_place_point(std::span<const db::Value>(values).subspan(3));
     if (point.point) return;
-    shown_faults_.note({std::string(kPlaceDatabaseFile), "places", mark->row,
-                        place_row_name(values[0].text_view(), values[1].text_view(), values[2].text_view()),
-                        std::string(kPlaceFields[point.field]), values[point.field], std::string(point.wanted)});
+    shown_faults_.note(place_point_fault(values, mark->row, point));
     shown_faults_.tell(messages_, kPlaceShownToBePutRight);
 }
 

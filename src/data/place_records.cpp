@@ -1,7 +1,7 @@
 #include "data/place_records.h"
 
 #include "core/messages.h"
-#include "data/row_faults.h"
+#include "data/reference_databases.h"
 
 namespace velmorak {
 
@@ -90,14 +90,15 @@ PlacePointReading read_place_point(std::span<const db::Value> v) {
     return reading;
 }
 
-std::string place_row_name(std::string_view place, std::string_view region, std::string_view country) {
-    std::string name(place);
-    for (const std::string_view part : {region, country}) {
+RowFault place_point_fault(std::span<const db::Value> values, std::int64_t row, const PlacePointReading& reading) {
+    std::string name(values[0].text_view());
+    for (const std::string_view part : {values[1].text_view(), values[2].text_view()}) {
         if (part.empty()) continue;
         if (!name.empty()) name += ", ";
         name += part;
     }
-    return "the place \"" + shortened_text(name) + "\"";
+    return {std::string(kPlaceDatabaseFile), "places", row, "the place \"" + shortened_text(name) + "\"",
+            std::string(kPlaceFields[reading.field]), values[reading.field], std::string(reading.wanted)};
 }
 
 void write_place_record(db::Recordset& places_recordset, const PlaceEntry& entry) {

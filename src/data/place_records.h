@@ -1,6 +1,7 @@
 #pragma once
 // The place records of the place database and the search of the place window.
 
+#include "data/row_faults.h"
 #include "platform/db/recordset.h"
 
 #include <array>
@@ -55,9 +56,11 @@ struct PlacePointReading {
 // `coordinates`: the values of tpl_lat_deg to tpl_long_sec, in the order of kPlaceFields.
 PlacePointReading read_place_point(std::span<const db::Value> coordinates);
 
-// How the messages name a place: "the place \"Paris, Île-de-France, France\"" (the parts
-// that are not empty).
-std::string place_row_name(std::string_view place, std::string_view region, std::string_view country);
+// The fault of a place whose point cannot be read, as the messages name it: `values` the
+// eleven fields of row `row` of place.mdb's places (kPlaceFields' order), `reading` what
+// read_place_point gave for their coordinates. The place is named by the parts of its name
+// that are not empty: "the place \"Paris, Île-de-France, France\"".
+RowFault place_point_fault(std::span<const db::Value> values, std::int64_t row, const PlacePointReading& reading);
 
 // Sets the eleven fields of the current record (being edited or added) to the texts,
 // unchanged. Neither starts nor commits the change.

@@ -23,10 +23,10 @@
 #include "display/chart_glyphs.h"
 #include "display/output_drivers.h"
 #include "display/program_canvas_sources.h"
+#include "display/qt_fonts.h"
 #include "display/qt_surface.h"
 #include "display/recording_surface.h"
 
-#include <QByteArray>
 #include <QGuiApplication>
 #include <QString>
 
@@ -101,13 +101,10 @@ public:
     }
 };
 
-// A stored text as the windows show it, in UTF-8: a text that is UTF-8 as it stands, any
-// other byte by byte as Latin-1 (the texts another program may have written).
-std::string text_as_shown(const std::string& text) {
-    const QByteArray bytes = QByteArray::fromStdString(text);
-    if (QString::fromUtf8(bytes).toUtf8() == bytes) return text;
-    return QString::fromLatin1(bytes).toUtf8().toStdString();
-}
+// A stored text as the windows show it (QtFonts::text_string), in UTF-8: a text that is
+// UTF-8 as it stands, any other byte by byte as Latin-1 (the texts another program may have
+// written).
+std::string text_as_shown(const std::string& text) { return QtFonts::text_string(text).toUtf8().toStdString(); }
 
 // " Julian" after a date of the Julian calendar; a Gregorian date goes unmarked, as the
 // year-month-day form reads.
